@@ -1,0 +1,16 @@
+#pragma once
+// Everything the game uses of the engine.
+#include "base/Director.h"
+#include "base/Log.h"
+#include "base/Map.h"
+#include "base/Ref.h"
+#include "base/Scheduler.h"
+#include "base/Types.h"
+#include "base/Vector.h"
+#include "2d/Node.h"
+#include "actions/Action.h"
+#include "actions/ActionManager.h"
+#include "input/EventDispatcher.h"
+#include "render/FrameRecord.h"
+#include "render/GLView.h"
+#include "render/Renderer.h"

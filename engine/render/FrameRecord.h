@@ -1,0 +1,87 @@
+#pragma once
+#include "base/Ref.h"
+#include "base/Types.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Node;
+
+// A non-owning handle that knows whether its node is still alive.
+class WeakNodeRef {
+public:
+    WeakNodeRef() = default;
+    explicit WeakNodeRef(Node* node);
+    Node* get() const; // null once the node is destroyed
+    bool operator==(const Node* n) const { return get() == n; }
+
+private:
+    Node* _node = nullptr;
+    uint64_t _serial = 0;
+};
+
+enum class DrawKind { Sprite, Label, ColorLayer, ProgressTimer, Particles, DrawSegment, TransitionQuad };
+
+// One draw of the recorded frame.
+struct FrameEntry {
+    WeakNodeRef node;
+    std::string className;
+    int tag = -1;
+    std::string tagPath;
+    DrawKind kind = DrawKind::Sprite;
+
+    // Source: texture key or frame name; label text and style.
+    std::string texture;
+    std::string frameName;
+    std::string text;
+    std::string font;
+    float fontSize = 0;
+    int outlineWidth = 0;
+    Color4B textColor;
+    std::vector<Rect> lineRects; // labels with a box: each line's world rect
+
+    // Geometry: world quad corners (bl, br, tr, tl) and its axis-aligned rect.
+    Vec2 quad[4];
+    Rect worldRect;
+    bool flippedX = false, flippedY = false;
+
+    Color3B color;
+    uint8_t opacity = 255;
+
+    // Clip in force at execution.
+    bool scissorEnabled = false;
+    Rect scissorRect;
+    Rect visibleRect; // world rect intersected with the scissor when on
+
+    // Draw segments: end points in the world, radius, colour.
+    Vec2 from, to;
+    float radius = 0;
+    Color4F segmentColor;
+    Color4F startColor, endColor; // particles
+
+    BlendFunc blend;
+    float globalZ = 0;
+    int order = 0;          // order of execution within the frame
+    uint64_t frameNumber = 0;
+};
+
+// The draws of one frame (or of one render texture), in execution order.
+class FrameRecord {
+public:
+    std::vector<FrameEntry> entries;
+    uint64_t frameNumber = 0;
+
+    void clear() { entries.clear(); }
+    std::vector<const FrameEntry*> entriesOf(const Node* node) const;
+    bool wasDrawn(const Node* node) const;
+    // Union of the visible rects of the node's draws; Rect::ZERO when not drawn.
+    Rect visibleArea(const Node* node) const;
+    std::vector<const FrameEntry*> byTagPath(const std::string& path) const;
+    std::vector<const FrameEntry*> byKind(DrawKind kind) const;
+    std::vector<const FrameEntry*> byText(const std::string& text) const;
+};
+
+} // namespace engine

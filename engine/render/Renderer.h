@@ -1,0 +1,67 @@
+#pragma once
+#include "render/FrameRecord.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Node;
+
+// A queued piece of work for the renderer. The renderer does not own commands.
+class RenderCommand {
+public:
+    virtual ~RenderCommand() = default;
+    float getGlobalOrder() const { return _globalOrder; }
+    void setGlobalOrder(float z) { _globalOrder = z; }
+    // Runs at execution time, after the walk.
+    virtual void execute(class Renderer& renderer) = 0;
+
+protected:
+    float _globalOrder = 0;
+};
+
+// A command whose function runs at execution time (reads and sets GL state such as the scissor).
+class CustomCommand : public RenderCommand {
+public:
+    void init(float globalOrder) { _globalOrder = globalOrder; }
+    std::function<void()> func;
+    void execute(Renderer&) override {
+        if (func) func();
+    }
+};
+
+// A draw of one node: its entry is appended to the frame record when executed.
+class DrawCommand : public RenderCommand {
+public:
+    FrameEntry entry; // filled by the node's draw() (everything but the clip and order)
+    void execute(Renderer& renderer) override;
+};
+
+// Queues commands during the walk and executes them afterwards, stably sorted by global z.
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    void addCommand(RenderCommand* command);
+    // Queues a copy of the entry as a draw (for nodes that keep no command of their own).
+    void addDraw(const FrameEntry& entry);
+    // Executes the queue into the frame record and clears the queue.
+    void render();
+    void clear();
+
+    // Where draws go: the frame record, or a render texture's record between begin and end.
+    void pushTarget(FrameRecord* record);
+    void popTarget();
+    FrameRecord& currentTarget();
+
+    const FrameRecord& lastFrame() const;
+    void reset();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+} // namespace engine
