@@ -14,3 +14,7 @@
 #include "render/FrameRecord.h"
 #include "render/GLView.h"
 #include "render/Renderer.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Random.h"
+#include "platform/Value.h"
