@@ -66,6 +66,10 @@ struct FrameEntry {
     float globalZ = 0;
     int order = 0;          // order of execution within the frame
     uint64_t frameNumber = 0;
+
+    // An entry for a node's draw: node handle, class name, tag and tag path, the quad of its content
+    // rect (0, 0, w, h) through the world transform, displayed colour and opacity, global z.
+    static FrameEntry make(const Node* node, const Transform& worldTransform, DrawKind kind);
 };
 
 // The draws of one frame (or of one render texture), in execution order.
