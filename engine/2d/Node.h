@@ -192,6 +192,8 @@ public:
     virtual std::string getDescription() const;
     // Tags from the scene down to this node, for example "1002/1101/7".
     std::string getTagPath() const;
+    // The serial the node registry gave this node (weak handles compare it).
+    uint64_t getRegistrySerial() const { return _registrySerial; }
 
     template <class M>
     static std::string selectorKey(M selector) {
@@ -242,6 +244,8 @@ protected:
 
     bool _running = false;
     bool _paused = false;
+    bool _isScene = false; // set by Scene: tag paths stop at the nearest scene
+    uint64_t _registrySerial = 0;
     Transform _modelViewTransform;
 };
 

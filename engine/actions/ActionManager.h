@@ -29,6 +29,10 @@ public:
     // One pass over all running, unpaused targets: targets in the order they first got an action,
     // actions in start order.
     void update(float dt);
+    // Optional: the director calls this at the start of each step, so that actions registered
+    // during the step's earlier phases also wait for the next step. Without it, the pass itself
+    // marks the boundary.
+    void beginFrame();
     void reset();
 
 private:

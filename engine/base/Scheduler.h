@@ -37,6 +37,9 @@ public:
     void resumeTarget(Node* target);
     bool isTargetPaused(const Node* target) const;
 
+    // The Director calls this at the very start of a step: only entries registered before it
+    // advance in that step's pass. An update() without a mark since the last one marks itself.
+    void markStepStart();
     // One pass: per-frame updates in registration order, then timers in registration order.
     void update(float dt);
     // Drops everything (test teardown).

@@ -8,7 +8,7 @@ namespace engine {
 
 class EventListener;
 class Node;
-enum class KeyCode;
+enum class KeyCode : int;
 
 // Delivers touches and keys to listeners at scene-graph priority (the node drawn on top first).
 class EventDispatcher {
@@ -30,6 +30,15 @@ public:
     void touchMoved(int id, const Vec2& location);
     void touchEnded(int id, const Vec2& location);
     void touchCancelled(int id, const Vec2& location);
+    // Touches that arrive together: dispatched one by one in id order.
+    struct TouchPoint {
+        int id;
+        Vec2 location;
+    };
+    void touchesBegan(std::vector<TouchPoint> touches);
+    void touchesMoved(std::vector<TouchPoint> touches);
+    void touchesEnded(std::vector<TouchPoint> touches);
+    void touchesCancelled(std::vector<TouchPoint> touches);
     void keyPressed(KeyCode code);
     void keyReleased(KeyCode code);
 

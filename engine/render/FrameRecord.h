@@ -83,6 +83,8 @@ public:
     bool wasDrawn(const Node* node) const;
     // Union of the visible rects of the node's draws; Rect::ZERO when not drawn.
     Rect visibleArea(const Node* node) const;
+    // True when one of the node's draws ran with the scissor on; that draw's rect goes to `scissor`.
+    bool clipInForce(const Node* node, Rect* scissor = nullptr) const;
     std::vector<const FrameEntry*> byTagPath(const std::string& path) const;
     std::vector<const FrameEntry*> byKind(DrawKind kind) const;
     std::vector<const FrameEntry*> byText(const std::string& text) const;

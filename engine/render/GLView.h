@@ -45,6 +45,7 @@ private:
     Size _frameSize{960, 640};
     bool _scissorEnabled = false;
     Rect _scissorRect{0, 0, 960, 640};
+    bool _scissorRectSet = false; // until set, the scissor rect follows the window
     std::vector<GLCall> _calls;
 };
 

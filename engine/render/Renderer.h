@@ -36,6 +36,7 @@ public:
 class DrawCommand : public RenderCommand {
 public:
     FrameEntry entry; // filled by the node's draw() (everything but the clip and order)
+    bool consumeOnExecute = false; // the renderer's own one-frame copies hand their entry over
     void execute(Renderer& renderer) override;
 };
 
@@ -47,13 +48,17 @@ public:
     void addCommand(RenderCommand* command);
     // Queues a copy of the entry as a draw (for nodes that keep no command of their own).
     void addDraw(const FrameEntry& entry);
+    void addDraw(FrameEntry&& entry);
     // Executes the queue into the frame record and clears the queue.
     void render();
     void clear();
 
     // Where draws go: the frame record, or a render texture's record between begin and end.
+    // Commands added after pushTarget are queued apart; popTarget executes them into that record
+    // (stably sorted by global z) at once, so the record is complete when it returns.
     void pushTarget(FrameRecord* record);
     void popTarget();
+    // The record a command writes into while it executes.
     FrameRecord& currentTarget();
 
     const FrameRecord& lastFrame() const;

@@ -17,6 +17,7 @@ namespace testsupport {
 
 // Base fixture of every test that touches the engine: a 960x640 window, the staged assets on the
 // search path, a fresh writable folder, seeded randomness, fake clocks, and a full reset after.
+// The settings store starts empty and writes its file into the writable folder on flush.
 // Engine errors fail the test unless the test expects them (allowEngineErrors).
 class EngineTest : public ::testing::Test {
 protected:

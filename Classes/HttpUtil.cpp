@@ -1,0 +1,135 @@
+#include "HttpUtil.h"
+
+#include "BuildSettings.h"
+#include "WqHttpClient.h"
+#include "WqLib.h"
+#include "base/Log.h"
+
+#include <memory>
+
+namespace {
+
+struct RequestRoute {
+    const char* path;
+    const char* field;
+};
+
+// Indexed by REQUEST::RequestType.
+const RequestRoute kRoutes[] = {
+    {"/login/loginUser", "loginInfo="},
+    {"/notice/checkServer", "params="},
+    {"/notice/checkEvent", "params="},
+    {"/notice/checkReward", "rewardInfo="},
+    {"/notice/checkNews", "params="},
+    {"/notice/getReward", "rewardInfo="},
+    {"/notice/setReview", "params="},
+    {"/play/playResult", "playInfo="},
+    {"/play/finishBonusGame", "finishInfo="},
+    {"/user/collectBonus", "resetInfo="},
+    {"/user/collectDaily", "resetInfo="},
+    {"/social/getInvitableFriends", "params="},
+    {"/social/getPlayingFriendList", "friendInfo="},
+    {"/social/getInbox", "inboxInfo="},
+    {"/social/sendGift", "giftInfo="},
+    {"/social/collectGift", "inboxInfo="},
+    {"/social/getLeaderboard", "params="},
+    {"/bingo/startGame", "startInfo="},
+    {"/bingo/finishGame", "finishInfo="},
+    {"/bingo/restoreUser", ""},
+    {"/collection/setCollection", "collectionInfo="},
+    {"/collection/setCollectionReward", "collectionInfo="},
+    {"/order/setBuyKeys", "buyKeysInfo="},
+    {"/order/setBuyKeys", "buyKeysInfo="},
+    {"/order/setBuyItems", "buyItemsInfo="},
+    {"/player/getPlayLogs", "themeInfo="},
+};
+const int kRouteCount = static_cast<int>(sizeof kRoutes / sizeof kRoutes[0]);
+
+std::string& baseAddress() {
+    static std::string base = WQ_SERVER_BASE;
+    return base;
+}
+
+const RequestRoute* routeOf(REQUEST::RequestType type) {
+    int index = static_cast<int>(type);
+    return index >= 0 && index < kRouteCount ? &kRoutes[index] : nullptr;
+}
+
+// Sends one request; tied requests drop their answer once the caller's token has gone.
+void send(const HttpUtil::Callback& callback, const std::string& params, REQUEST::RequestType type, int timeout,
+          bool tied, std::weak_ptr<void> life) {
+    std::string path = HttpUtil::getURI(type);
+    auto completion = [callback, tied, life, path](WqURLRequest* request) {
+        Model::ResponseData* response = HttpUtil::makeResponse(request);
+        if (tied && life.expired()) {
+            engine::log("HttpUtil: answer to \"%s\" dropped, its caller has gone", path.c_str());
+            releaseResponseData(response);
+            return;
+        }
+        if (callback)
+            callback(response);
+        else
+            releaseResponseData(response);
+    };
+    WqHttpClient::getInstance()->startAsyncLoad(completion, HttpUtil::buildURL(type),
+                                                HttpUtil::buildBody(params, type), nullptr, timeout);
+}
+
+} // namespace
+
+HttpUtil* HttpUtil::SharedUtil() {
+    static HttpUtil* instance = new HttpUtil();
+    return instance;
+}
+
+std::string HttpUtil::getURI(REQUEST::RequestType type) {
+    const RequestRoute* route = routeOf(type);
+    return route ? route->path : "";
+}
+
+std::string HttpUtil::getParamKey(REQUEST::RequestType type) {
+    const RequestRoute* route = routeOf(type);
+    return route ? route->field : "";
+}
+
+const std::string& HttpUtil::getBaseAddress() { return baseAddress(); }
+
+void HttpUtil::setBaseAddress(const std::string& base) { baseAddress() = base; }
+
+std::string HttpUtil::buildURL(REQUEST::RequestType type) { return baseAddress() + getURI(type); }
+
+std::string HttpUtil::buildBody(const std::string& params, REQUEST::RequestType type) {
+    return "app=quendiro&" + getParamKey(type) + WqLib::encryptParams(params);
+}
+
+void HttpUtil::requestData(const Callback& callback, const std::string& params, REQUEST::RequestType type) {
+    requestData(callback, params, type, kDefaultTimeout);
+}
+
+void HttpUtil::requestData(const Callback& callback, const std::string& params, REQUEST::RequestType type,
+                           int timeout) {
+    send(callback, params, type, timeout, false, {});
+}
+
+void HttpUtil::requestData(const WqLifeToken& owner, const Callback& callback, const std::string& params,
+                           REQUEST::RequestType type, int timeout) {
+    send(callback, params, type, timeout, true, owner.watch());
+}
+
+Model::ResponseData* HttpUtil::makeResponse(const WqURLRequest* request) {
+    auto* response = new Model::ResponseData();
+    if (request && request->status == WqURLRequest::Status::Ok && !request->data.empty()) {
+        const std::vector<char>& data = request->data;
+        if (data.back() == '\0') {
+            response->packets = parse(data.data());
+        } else {
+            std::string text(data.begin(), data.end());
+            response->packets = parse(text.c_str());
+        }
+    }
+    if (auto* result = response->packetAs<Model::ResultPacket>("RESULT_PACKET")) {
+        response->resultCode = result->status;
+        response->message = result->message;
+    }
+    return response;
+}

@@ -1,0 +1,11 @@
+#include "Model.h"
+
+namespace Model {
+
+SlotResultPacket* SlotResultPacket::clone() const {
+    auto* copy = new SlotResultPacket(*this);
+    copy->autorelease();
+    return copy;
+}
+
+} // namespace Model

@@ -1,0 +1,21 @@
+// Packets of the social screens, the leaderboard and the shop.
+#include "Model.h"
+
+namespace Model {
+
+namespace {
+template <class T>
+T* autoreleasedCopy(const T& source) {
+    auto* copy = new T(source);
+    copy->autorelease();
+    return copy;
+}
+} // namespace
+
+LeaderboardPacket* LeaderboardPacket::clone() const { return autoreleasedCopy(*this); }
+FriendPacket* FriendPacket::clone() const { return autoreleasedCopy(*this); }
+InvitePacket* InvitePacket::clone() const { return autoreleasedCopy(*this); }
+InboxPacket* InboxPacket::clone() const { return autoreleasedCopy(*this); }
+ProductPacket* ProductPacket::clone() const { return autoreleasedCopy(*this); }
+
+} // namespace Model

@@ -1,0 +1,357 @@
+#include "WqHttpClient.h"
+
+#include "WqLib.h"
+
+#include "2d/ProgressTimer.h"
+#include "base/Director.h"
+#include "base/Log.h"
+#include "platform/Files.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+// Guards WqHttpClient::requests; nothing else is shared between threads. No callback, engine call
+// or libcurl call runs while it is held.
+std::mutex s_requestsMutex;
+
+const long kConnectTimeoutSeconds = 15;
+const int kPackTimeoutSeconds = 180;
+const int kSyncTimeoutSeconds = 30;
+// A bound on redirect chains, so that a redirect loop fails at once instead of at the time-out.
+const long kMaxRedirects = 10;
+
+int curlProgress(void* clientp, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow) {
+    return WqHttpClient::progress_func(clientp, dltotal, dlnow, ultotal, ulnow);
+}
+
+// Sets every option in order; the first that fails ends the chain with its code.
+CURLcode configure(CURL* curl, WqURLRequest* request) {
+    CURLcode code = CURLE_OK;
+    auto set = [&](CURLoption option, auto value) {
+        if (code == CURLE_OK) code = curl_easy_setopt(curl, option, value);
+    };
+    set(CURLOPT_TIMEOUT, static_cast<long>(request->timeout));
+    set(CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    set(CURLOPT_URL, request->url.c_str());
+    if (request->isPost) {
+        set(CURLOPT_POST, 1L);
+        set(CURLOPT_POSTFIELDSIZE, static_cast<long>(request->postData.size()));
+        set(CURLOPT_POSTFIELDS, request->postData.c_str());
+    }
+    set(CURLOPT_FOLLOWLOCATION, 1L);
+    set(CURLOPT_MAXREDIRS, kMaxRedirects);
+    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_NOPROGRESS, 0L);
+    set(CURLOPT_XFERINFODATA, static_cast<void*>(request));
+    set(CURLOPT_XFERINFOFUNCTION, &curlProgress);
+    set(CURLOPT_WRITEFUNCTION, &WqHttpClient::writeData);
+    set(CURLOPT_WRITEDATA, static_cast<void*>(&request->data));
+    set(CURLOPT_SSL_VERIFYPEER, 1L);
+    set(CURLOPT_SSL_VERIFYHOST, 2L);
+    set(CURLOPT_NOSIGNAL, 1L);
+    return code;
+}
+
+std::vector<std::string> splitKeepingLeading(const std::string& text, char delimiter) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(delimiter, start);
+        if (end == std::string::npos) {
+            if (start < text.size()) pieces.push_back(text.substr(start));
+            break;
+        }
+        pieces.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return pieces;
+}
+
+const char* statusName(WqURLRequest::Status status) {
+    switch (status) {
+    case WqURLRequest::Status::Pending: return "pending";
+    case WqURLRequest::Status::Ok: return "ok";
+    case WqURLRequest::Status::TransferFailed: return "transfer failed";
+    case WqURLRequest::Status::BadMD5: return "bad MD5";
+    case WqURLRequest::Status::WriteFailed: return "write failed";
+    case WqURLRequest::Status::UnzipFailed: return "unzip failed";
+    case WqURLRequest::Status::Canceled: return "canceled";
+    }
+    return "?";
+}
+
+} // namespace
+
+WqHttpClient* WqHttpClient::getInstance() {
+    // Created on first use, on the main thread, before any worker starts; never destroyed.
+    static WqHttpClient* instance = new WqHttpClient();
+    return instance;
+}
+
+WqHttpClient::WqHttpClient() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+}
+
+WqHttpClient::~WqHttpClient() {
+    curl_global_cleanup();
+}
+
+std::string WqHttpClient::fileNameFromUrl(const std::string& url) {
+    std::vector<std::string> segments = splitKeepingLeading(url, '/');
+    if (segments.empty()) return "";
+    std::vector<std::string> parts = splitKeepingLeading(segments.back(), '?');
+    return parts.empty() ? "" : parts.front();
+}
+
+bool WqHttpClient::isSafeFileName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+size_t WqHttpClient::writeData(char* ptr, size_t size, size_t count, void* data) {
+    size_t bytes = size * count;
+    auto* target = static_cast<std::vector<char>*>(data);
+    try {
+        target->insert(target->end(), ptr, ptr + bytes);
+    } catch (const std::bad_alloc&) {
+        return 0; // ends the transfer with a write error
+    }
+    return bytes;
+}
+
+size_t WqHttpClient::writeHeader(char* ptr, size_t size, size_t count, void* data) {
+    return writeData(ptr, size, count, data);
+}
+
+int WqHttpClient::progress_func(void* clientp, int64_t expected, int64_t received, int64_t, int64_t) {
+    auto* request = static_cast<WqURLRequest*>(clientp);
+    if (request->isCanceled()) return 1;
+    if (request->progressTimer && expected > 0) {
+        request->_progressPercent.store(static_cast<float>(static_cast<double>(received) / expected * 100.0));
+        // One queued update at a time; it shows the latest value when it runs.
+        if (!request->_progressQueued.exchange(true)) {
+            engine::Director::getInstance()->runOnMainThread([request] {
+                request->_progressQueued.store(false);
+                if (request->progressTimer && !request->isCanceled())
+                    request->progressTimer->setPercentage(request->_progressPercent.load());
+            });
+        }
+    }
+    return 0;
+}
+
+void WqHttpClient::startRequest(WqURLRequest* request) {
+    CURLcode code = CURLE_FAILED_INIT;
+    if (CURL* curl = curl_easy_init()) {
+        code = configure(curl, request);
+        if (code == CURLE_OK) code = curl_easy_perform(curl);
+        if (code == CURLE_OK) {
+            long responseCode = -1;
+            code = curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &responseCode);
+            if (code == CURLE_OK) request->responseCode = static_cast<int>(responseCode);
+        }
+        curl_easy_cleanup(curl);
+    }
+    request->curlCode = static_cast<int>(code);
+
+    if (request->isAsync) {
+        WqHttpClient* client = getInstance();
+        std::lock_guard<std::mutex> lock(s_requestsMutex);
+        auto it = std::find(client->requests.begin(), client->requests.end(), request);
+        if (it != client->requests.end()) client->requests.erase(it);
+    }
+
+    if (code == CURLE_OK && request->responseCode == 200) {
+        if (!request->data.empty() && !request->isBinary) request->data.push_back('\0');
+        request->fileName = fileNameFromUrl(request->url);
+        request->dataSize = static_cast<int>(request->data.size());
+        request->status = WqURLRequest::Status::Ok;
+    } else {
+        if (request->isAsync) std::vector<char>().swap(request->data);
+        request->status = WqURLRequest::Status::TransferFailed;
+    }
+
+    if (request->isAsync) queueCompletion(request);
+}
+
+void WqHttpClient::queueCompletion(WqURLRequest* request) {
+    engine::Director::getInstance()->runOnMainThread([request] { getInstance()->complete(request); });
+}
+
+void WqHttpClient::listRequest(WqURLRequest* request) {
+    std::lock_guard<std::mutex> lock(s_requestsMutex);
+    requests.push_back(request);
+}
+
+void WqHttpClient::launch(WqURLRequest* request) {
+    listRequest(request);
+    try {
+        std::thread(&WqHttpClient::startRequest, request).detach();
+    } catch (const std::system_error&) {
+        // No thread: the request fails, but still completes on the main thread.
+        {
+            std::lock_guard<std::mutex> lock(s_requestsMutex);
+            requests.erase(std::remove(requests.begin(), requests.end(), request), requests.end());
+        }
+        request->curlCode = CURLE_FAILED_INIT;
+        request->status = WqURLRequest::Status::TransferFailed;
+        queueCompletion(request);
+    }
+}
+
+WqURLRequest* WqHttpClient::startAsyncLoad(const Callback& callback, const std::string& url,
+                                           const std::string& postData, engine::Ref* userData, int timeout,
+                                           const WqLifeToken* owner) {
+    auto* request = new WqURLRequest();
+    request->url = url;
+    request->isBinary = false;
+    request->timeout = timeout;
+    request->isAsync = true;
+    if (!postData.empty()) {
+        request->isPost = true;
+        request->postData = postData;
+    }
+    if (callback) request->callback = callback;
+    if (userData) {
+        request->userData = userData;
+        userData->retain();
+    }
+    if (owner) request->tieTo(*owner);
+    launch(request);
+    return request;
+}
+
+WqURLRequest* WqHttpClient::startAsyncDownloadAndUnzip(const Callback& callback, const std::string& url,
+                                                       engine::Ref* userData, const std::string& md5,
+                                                       engine::ProgressTimer* progressTimer,
+                                                       const WqLifeToken* owner) {
+    auto* request = new WqURLRequest();
+    request->url = url;
+    // Kept alive until the completion, so that a late percentage never lands on a freed bar.
+    if (progressTimer) {
+        progressTimer->retain();
+        request->progressTimer = progressTimer;
+    }
+    request->isBinary = true;
+    request->md5 = md5;
+    request->timeout = kPackTimeoutSeconds;
+    request->isAsync = true;
+    request->savePath = engine::Files::getInstance()->getWritablePath() + "data/";
+    if (callback) request->callback = callback;
+    if (userData) {
+        request->userData = userData;
+        userData->retain();
+    }
+    if (owner) request->tieTo(*owner);
+    launch(request);
+    return request;
+}
+
+WqURLRequest* WqHttpClient::startSyncLoad(const std::string& url, const std::string& postData) {
+    auto* request = new WqURLRequest();
+    request->url = url;
+    request->isAsync = false;
+    request->timeout = kSyncTimeoutSeconds;
+    if (!postData.empty()) {
+        request->isPost = true;
+        request->postData = postData;
+    }
+    try {
+        std::thread worker(&WqHttpClient::startRequest, request);
+        worker.join();
+    } catch (const std::system_error&) {
+        startRequest(request);
+    }
+    return request;
+}
+
+void WqHttpClient::cancelRequest(WqURLRequest* request) {
+    std::lock_guard<std::mutex> lock(s_requestsMutex);
+    request->cancel();
+    requests.erase(std::remove(requests.begin(), requests.end(), request), requests.end());
+}
+
+void WqHttpClient::cancelAllRequest() {
+    std::lock_guard<std::mutex> lock(s_requestsMutex);
+    for (WqURLRequest* request : requests) request->cancel();
+    requests.clear();
+}
+
+std::size_t WqHttpClient::getRequestCount() const {
+    std::lock_guard<std::mutex> lock(s_requestsMutex);
+    return requests.size();
+}
+
+void WqHttpClient::complete(WqURLRequest* request) {
+    if (request->curlCode == CURLE_ABORTED_BY_CALLBACK) engine::log("Request Aborted");
+    if (request->isBinary && !request->isCanceled() && !request->isOwnerGone()) {
+        writeZipFile(request, request->callback);
+        return;
+    }
+    finish(request, true);
+}
+
+void WqHttpClient::finish(WqURLRequest* request, bool runCallback) {
+    if (request->isCanceled()) {
+        request->status = WqURLRequest::Status::Canceled;
+    } else if (runCallback && request->callback && !request->isOwnerGone()) {
+        request->callback(request);
+    }
+    if (request->userData) {
+        request->userData->release();
+        request->userData = nullptr;
+    }
+    if (request->progressTimer) {
+        request->progressTimer->release();
+        request->progressTimer = nullptr;
+    }
+    request->autorelease();
+}
+
+void WqHttpClient::writeZipFile(WqURLRequest* request, const Callback& callback) {
+    using Status = WqURLRequest::Status;
+    if (request->status == Status::Ok) {
+        const std::string& name = request->fileName;
+        // The name comes from the server's URL; the digest is checked on the received bytes, so a
+        // refused name or a mismatch leaves nothing on disk.
+        if (!isSafeFileName(name)) {
+            request->status = Status::WriteFailed;
+        } else if (WqLib::getMD5(request->data.data(), static_cast<std::size_t>(request->dataSize)) != request->md5) {
+            request->status = Status::BadMD5;
+        } else {
+            WqLib::_mkdir(request->savePath);
+            const std::string path = request->savePath + name;
+            bool written = false;
+            if (FILE* file = std::fopen(path.c_str(), "wb")) {
+                std::size_t size = static_cast<std::size_t>(request->dataSize);
+                written = std::fwrite(request->data.data(), 1, size, file) == size;
+                written = (std::fclose(file) == 0) && written;
+            }
+            std::vector<char>().swap(request->data);
+            if (!written) {
+                std::remove(path.c_str());
+                request->status = Status::WriteFailed;
+            } else if (!WqLib::unzip(request->savePath, name, request->savePath)) {
+                // An unzip that stopped early keeps the zip; a broken pack is no use on disk.
+                std::remove(path.c_str());
+                request->status = Status::UnzipFailed;
+            }
+        }
+    }
+    std::vector<char>().swap(request->data);
+    if (request->status != Status::Ok)
+        engine::log("WqHttpClient: pack download %s: %s", request->fileName.c_str(), statusName(request->status));
+
+    // The caller's callback runs in a later pass of the queue than the unpacking.
+    if (&callback != &request->callback) request->callback = callback;
+    engine::Director::getInstance()->runOnMainThread([request] { getInstance()->finish(request, true); });
+}

@@ -1,0 +1,90 @@
+#pragma once
+#include "WqURLRequest.h"
+#include "base/Ref.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The process-wide HTTP client over libcurl.
+//
+// Asynchronous requests run their transfer on a detached worker thread each; the finished record
+// is handed to the main thread through the Director's run-on-main-thread queue and completes there
+// exactly once, in a later frame than the one that started it:
+//   - the callback runs unless the request was cancelled or its owner (WqLifeToken) has gone;
+//   - then the user data is released and the record autoreleased (valid until the frame's end).
+// A request succeeds only with a complete transfer and status 200; every failure still completes,
+// with empty data, responseCode -1 (no completed transfer) or the status, and
+// status TransferFailed. Requests time out after their time-out (30 s unless given), connect
+// within 15 s, follow redirects, are POSTs exactly when they have a body and send no extra headers.
+//
+// Workers never retain, release or autorelease engine objects; all of that happens on the main
+// thread. Start, cancel and completion run on the main thread only.
+class WqHttpClient : public engine::Ref {
+public:
+    using Callback = WqURLRequest::Callback;
+
+    static WqHttpClient* getInstance();
+
+    // Starts a GET (empty post data) or a POST of the post data, returns the request (owned by
+    // the client until its completion). The user data is retained until the completion. When an
+    // owner token is given, the completion is dropped once that token has gone.
+    WqURLRequest* startAsyncLoad(const Callback& callback, const std::string& url, const std::string& postData,
+                                 engine::Ref* userData, int timeout = 30, const WqLifeToken* owner = nullptr);
+
+    // Downloads a zip pack (GET, 180 s) into the writable folder's "data/", checks its MD5 on the
+    // received bytes before anything is written, unpacks it there and deletes the zip. The caller's
+    // callback runs in every case (unless cancelled or its owner has gone), in a later frame than
+    // the unpacking, with the outcome in WqURLRequest::status: Ok, TransferFailed, BadMD5,
+    // WriteFailed (refused file name or write error) or UnzipFailed. A caller records a pack
+    // version only on Ok.
+    WqURLRequest* startAsyncDownloadAndUnzip(const Callback& callback, const std::string& url, engine::Ref* userData,
+                                             const std::string& md5, engine::ProgressTimer* progressTimer,
+                                             const WqLifeToken* owner = nullptr);
+
+    // Runs the transfer on a thread and waits for it (30 s). The caller owns the returned request
+    // and releases it. After a success a text answer ends with one 0 byte; after a failure the data
+    // holds whatever arrived, without a 0 byte. Cannot be cancelled.
+    WqURLRequest* startSyncLoad(const std::string& url, const std::string& postData);
+
+    // Marks the request cancelled and unlists it; it still completes, without its callback.
+    void cancelRequest(WqURLRequest* request);
+    // Cancels every asynchronous request in flight, whoever started it.
+    void cancelAllRequest();
+    // Asynchronous requests still transferring.
+    std::size_t getRequestCount() const;
+
+    // The transfer itself, on a worker thread.
+    static void startRequest(WqURLRequest* request);
+    // Main-thread part of a pack download: name check, MD5, write, unzip, then the caller's
+    // callback in the next pass of the queue.
+    void writeZipFile(WqURLRequest* request, const Callback& callback);
+
+    // libcurl body sink: appends size x count bytes to the std::vector<char> behind data.
+    static size_t writeData(char* ptr, size_t size, size_t count, void* data);
+    // Same as writeData; not installed, so headers are not kept.
+    static size_t writeHeader(char* ptr, size_t size, size_t count, void* data);
+    // libcurl progress hook; non-zero aborts the transfer (a cancelled request).
+    static int progress_func(void* request, int64_t expected, int64_t received, int64_t uploadTotal,
+                             int64_t uploadNow);
+
+    // The last "/" piece of the url (a trailing "/" ignored), cut at the first "?".
+    static std::string fileNameFromUrl(const std::string& url);
+    // A pack file name may be written into "data/": not "", "." or "..", no "/", "\" or NUL.
+    static bool isSafeFileName(const std::string& name);
+
+    ~WqHttpClient() override;
+
+private:
+    WqHttpClient();
+    void listRequest(WqURLRequest* request);
+    void launch(WqURLRequest* request);
+    // Queued from the worker: the request's first (and for plain loads only) completion.
+    void complete(WqURLRequest* request);
+    // Runs the caller's callback unless cancelled or orphaned, then releases and autoreleases.
+    void finish(WqURLRequest* request, bool runCallback);
+    static void queueCompletion(WqURLRequest* request);
+
+    std::vector<WqURLRequest*> requests;
+};

@@ -1,0 +1,96 @@
+#pragma once
+// The in-house library: text and number formatting, node-tree helpers, folders, zip packs, MD5,
+// and the static operations of WqLib.
+
+#include "base/Map.h"
+#include "base/Ref.h"
+#include "base/Types.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Action;
+class Node;
+} // namespace engine
+
+// ---- Formatting (free functions)
+
+// Pieces between the delimiters, as a line reader with that delimiter gives them: empty pieces
+// between delimiters stay, a delimiter at the very end adds no empty piece, "" gives none.
+std::vector<std::string> split(const std::string& text, char delimiter);
+std::string itos(int value);
+std::string lltos(long long value);
+// Two decimals ("%.2f").
+std::string ftos(double value);
+// Grouped integer part, ".", two decimals: 1234.5 gives "1,234.50". Any double is safe.
+std::string ftoScore(double value);
+// Decimal with "," between groups of three digits: 1234567 gives "1,234,567".
+std::string toScoreString(long long value);
+// At most three digits and a unit letter, cut not rounded: 1999 gives "1.99K", 12345 "12K".
+std::string toShortString(long long value);
+// Ordinal by the last digit only: 1st, 2nd, 3rd, 11st, 12nd, 0th.
+std::string toGradeString(int value);
+// Replaces every occurrence in place, searching on after each inserted replacement.
+void replaceString(std::string& text, const std::string& pattern, const std::string& replacement);
+bool isContainsString(const std::string& text, const std::string& part);
+// Uniform draw from [low, high] (either order) through the engine's arc4random.
+int randomInRange(int low, int high);
+
+// ---- Node-tree helpers (free functions; children depth first, in child-list order)
+
+// Every node of the tree runs its own clone of the action; the action itself never runs.
+// Tint actions leave text labels and everything under them alone.
+void runActionWithChildren(engine::Node* node, engine::Action* action);
+void setOpacityWithChildren(engine::Ref* object, uint8_t opacity);
+// Sprites take the colour; labels and their subtrees are left alone.
+void setColorWithChildren(engine::Ref* object, const engine::Color3B& color);
+// Pauses (resumes) the sprite children and, below them, their sprite children; not the node itself.
+void pauseActionWithChildren(engine::Node* node);
+void resumeActionWithChildren(engine::Node* node);
+
+// ---- WqLib: the library's static operations
+
+class WqLib {
+public:
+    WqLib() = delete;
+
+    // ---- Answers
+    // True when the packet map is given, holds "RESULT_PACKET" and that packet's status is 0.
+    static bool isResultOK(engine::Map<std::string, engine::Ref*>* packets);
+
+    // ---- Versions and localised texts
+    // True when version (a.b.c) is greater than the app's own version.
+    static bool isNewestVersion(const std::string& version);
+    // The same rule against a given current version: the first three "."-parts compared with
+    // atoi, a missing part counting 0.
+    static bool isNewerVersion(const std::string& version, const std::string& current);
+    // Text of key in "<language>.plist", else in "0.plist"; "" when neither has it.
+    static std::string getLocalizedString(const std::string& key);
+    static std::string getLocalizedString(int language, const std::string& key);
+
+    // ---- Request cipher
+    // The enciphered form of a parameter text: Encrypt(base64_encode(text), 1).
+    static std::string encryptParams(const std::string& text);
+
+    // ---- Folders, zip packs and MD5
+    // Makes that one folder (mode 0755): 0 when made, -1 otherwise (exists, or no parent).
+    static int _mkdir(const std::string& path);
+    // Makes every missing folder on the path: 0 when all exist afterwards, else -1.
+    static int mkdir(const std::string& path);
+    static bool folder_exists(const std::string& path);
+    // Unpacks folder + name (folder ends in "/") into destination. Skips folder entries, system
+    // leftovers ("__MACOSX", ".DS_Store") and names that would lead outside the destination.
+    // True when every file entry was written completely. The zip is deleted after the walk.
+    static bool unzip(const std::string& folder, const std::string& name, const std::string& destination);
+    // 32 lowercase hex digits.
+    static std::string getMD5(const void* data, std::size_t length);
+    // MD5 of a whole file, or "" for an empty or unreadable file.
+    static std::string getMD5FromFile(const std::string& path);
+
+    // ---- Java activity wrappers
+    // The app's version, "a.b.c".
+    static std::string getAppVersion();
+};

@@ -1,0 +1,150 @@
+// WqLib::unzip of a 20 MiB pack of 200 files against minizip's own read loop into memory.
+// Goal: within 1.3x. The pack is made once in a temporary folder, removed at the end.
+#include "WqLib.h"
+
+#include "base/Log.h"
+
+#include <benchmark/benchmark.h>
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int kFiles = 200;
+const std::size_t kFileSize = 100u << 10; // 200 x 100 KiB = 20 MiB
+
+std::string g_root;
+
+// Word soup: compresses about as well as the packs' plists and pictures do on average.
+std::string fileBytes(int index) {
+    static const char* words[] = {"frame", "slot", "theme", "<key>", "</string>", "0.5", "hotel", "{12,34}", "png"};
+    std::string bytes;
+    uint32_t x = 2463534242u + static_cast<uint32_t>(index);
+    while (bytes.size() < kFileSize) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        if (x % 4 == 0)
+            bytes += static_cast<char>(x >> 8);
+        else
+            bytes += words[(x >> 8) % 9];
+    }
+    bytes.resize(kFileSize);
+    return bytes;
+}
+
+bool makePack(const std::string& path) {
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    if (!zip) return false;
+    for (int i = 0; i < kFiles; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "theme%d/item_%03d.bin", i / 20, i);
+        std::string bytes = fileBytes(i);
+        zip_fileinfo info = {};
+        zipOpenNewFileInZip64(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0);
+        zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size()));
+        zipCloseFileInZip(zip);
+    }
+    return zipClose(zip, nullptr) == ZIP_OK;
+}
+
+void WqLibUnzip(benchmark::State& state) {
+    std::string master = g_root + "master.zip", pack = g_root + "pack.zip", data = g_root + "data/";
+    for (auto _ : state) {
+        // A hard link stands for the downloaded zip, which unzip deletes.
+        if (::link(master.c_str(), pack.c_str()) != 0) {
+            state.SkipWithError("link failed");
+            break;
+        }
+        if (!WqLib::unzip(g_root, "pack.zip", data)) {
+            state.SkipWithError("unzip failed");
+            break;
+        }
+        // Each round unpacks into a fresh folder, as a first install does.
+        state.PauseTiming();
+        engine::Log::clear();
+        std::error_code ignored;
+        std::filesystem::remove_all(data, ignored);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFiles * static_cast<int64_t>(kFileSize));
+}
+BENCHMARK(WqLibUnzip)->Unit(benchmark::kMillisecond);
+
+void MinizipReadLoop(benchmark::State& state) {
+    std::string master = g_root + "master.zip";
+    std::vector<std::vector<unsigned char>> files;
+    for (auto _ : state) {
+        files.clear();
+        unzFile zip = unzOpen64(master.c_str());
+        if (!zip) {
+            state.SkipWithError("open failed");
+            break;
+        }
+        for (int step = unzGoToFirstFile(zip); step == UNZ_OK; step = unzGoToNextFile(zip)) {
+            unz_file_info64 info;
+            char name[256];
+            unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+            unzOpenCurrentFile(zip);
+            std::vector<unsigned char> bytes(info.uncompressed_size);
+            std::size_t at = 0;
+            int read;
+            while (at < bytes.size() &&
+                   (read = unzReadCurrentFile(zip, bytes.data() + at, static_cast<unsigned>(bytes.size() - at))) > 0)
+                at += static_cast<std::size_t>(read);
+            unzCloseCurrentFile(zip);
+            files.push_back(std::move(bytes));
+        }
+        unzClose(zip);
+        benchmark::DoNotOptimize(files.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFiles * static_cast<int64_t>(kFileSize));
+}
+BENCHMARK(MinizipReadLoop)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        // The fastest plain run of each benchmark: repetitions make the ratio steadier.
+        for (const auto& run : runs) {
+            if (run.run_type != Run::RT_Iteration) continue;
+            auto it = times.find(run.run_name.function_name);
+            if (it == times.end() || run.GetAdjustedRealTime() < it->second)
+                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    char folder[] = "/tmp/bench_unzip_XXXXXX";
+    if (!::mkdtemp(folder)) return 1;
+    g_root = std::string(folder) + "/";
+    engine::Log::setEcho(false);
+    if (!makePack(g_root + "master.zip")) {
+        std::fprintf(stderr, "could not make the pack\n");
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    double ours = reporter.times["WqLibUnzip"], base = reporter.times["MinizipReadLoop"];
+    if (ours > 0 && base > 0)
+        std::printf("WqLib::unzip %.2f ms, minizip read loop %.2f ms: ratio %.2fx (goal within 1.3x)\n", ours, base,
+                    ours / base);
+    return 0;
+}

@@ -1,0 +1,360 @@
+#include "2d/Node.h"
+#include "2d/Scene.h"
+#include "base/Director.h"
+#include "base/Ref.h"
+#include "render/FrameRecord.h"
+#include "render/GLView.h"
+#include "render/Renderer.h"
+
+#include "EngineTest.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+using namespace engine;
+using ::testing::ElementsAre;
+
+namespace {
+
+// A drawn rectangle: one frame entry per draw.
+class Box : public Node {
+public:
+    ENGINE_CREATE_FUNC(Box)
+    std::string getDescription() const override { return "Box"; }
+    void draw(Renderer* renderer, const Transform& transform, uint32_t) override {
+        renderer->addDraw(FrameEntry::make(this, transform, DrawKind::ColorLayer));
+    }
+};
+
+// Clips its children to its world rectangle, intersected with the enclosing clip, and restores the
+// enclosing state after them: the scissor set by custom commands around the children.
+class ClipNode : public Node {
+public:
+    ENGINE_CREATE_FUNC(ClipNode)
+    void visit(Renderer* renderer, const Transform& parentTransform, uint32_t flags) override {
+        if (!isVisible()) return;
+        const Size& size = getContentSize();
+        Rect world = getNodeToWorldTransform().apply(Rect(0, 0, size.width, size.height));
+        _begin.init(getGlobalZOrder());
+        _begin.func = [this, world] {
+            GLView* view = Director::getInstance()->getOpenGLView();
+            _hadScissor = glIsEnabled(GL_SCISSOR_TEST);
+            _enclosing = view->getScissorRect();
+            Rect clip = _hadScissor ? world.intersection(_enclosing) : world;
+            glEnable(GL_SCISSOR_TEST);
+            view->setScissorInPoints(clip.origin.x, clip.origin.y, clip.size.width, clip.size.height);
+        };
+        renderer->addCommand(&_begin);
+        Node::visit(renderer, parentTransform, flags);
+        _end.init(getGlobalZOrder());
+        _end.func = [this] {
+            if (_hadScissor) {
+                Director::getInstance()->getOpenGLView()->setScissorInPoints(
+                    _enclosing.origin.x, _enclosing.origin.y, _enclosing.size.width, _enclosing.size.height);
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+        };
+        renderer->addCommand(&_end);
+    }
+
+private:
+    CustomCommand _begin, _end;
+    bool _hadScissor = false;
+    Rect _enclosing;
+};
+
+class RenderTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        scene = runScene(Scene::create());
+        view()->clearCalls();
+    }
+
+    static GLView* view() { return Director::getInstance()->getOpenGLView(); }
+
+    template <class T = Box>
+    T* add(Node* parent, int tag, Rect rect, int z = 0) {
+        T* n = T::create();
+        n->setTag(tag);
+        n->setPosition(rect.origin);
+        n->setContentSize(rect.size);
+        parent->addChild(n, z);
+        return n;
+    }
+
+    std::vector<int> drawnTags() const {
+        std::vector<int> tags;
+        for (const auto& e : lastFrame().entries) tags.push_back(e.tag);
+        return tags;
+    }
+
+    Scene* scene = nullptr;
+};
+
+TEST_F(RenderTest, WalkDrawsNegativeZChildrenFirstAndSkipsHiddenSubtrees) {
+    Box* a = add(scene, 1, Rect(0, 0, 10, 10));
+    add(a, 11, Rect(0, 0, 10, 10), -1);
+    add(a, 12, Rect(0, 0, 10, 10), 1);
+    add(scene, 2, Rect(0, 0, 10, 10), -2);
+    Box* hidden = add(scene, 3, Rect(0, 0, 10, 10));
+    add(hidden, 31, Rect(0, 0, 10, 10));
+    hidden->setVisible(false);
+    frames.step();
+
+    EXPECT_THAT(drawnTags(), ElementsAre(2, 11, 1, 12));
+    for (std::size_t i = 0; i < lastFrame().entries.size(); ++i) {
+        EXPECT_EQ(lastFrame().entries[i].order, static_cast<int>(i));
+        EXPECT_EQ(lastFrame().entries[i].frameNumber, Director::getInstance()->getTotalFrames());
+    }
+}
+
+TEST_F(RenderTest, CommandsRunStablySortedByGlobalZ) {
+    add(scene, 1, Rect(0, 0, 10, 10))->setGlobalZOrder(1);
+    Box* parent = add(scene, 2, Rect(0, 0, 10, 10));
+    add(parent, 3, Rect(0, 0, 10, 10))->setGlobalZOrder(-1);
+    add(scene, 4, Rect(0, 0, 10, 10))->setGlobalZOrder(1);
+    add(scene, 5, Rect(0, 0, 10, 10), -1);
+    frames.step();
+    EXPECT_THAT(drawnTags(), ElementsAre(3, 5, 2, 1, 4));
+    EXPECT_EQ(lastFrame().entries.front().globalZ, -1);
+}
+
+// Queues one custom command of its own every frame: it notes the scissor at walk time and at
+// execution time, then switches the scissor on.
+class ScissorSwitch : public Node {
+public:
+    ENGINE_CREATE_FUNC(ScissorSwitch)
+    void draw(Renderer* renderer, const Transform&, uint32_t) override {
+        onDuringWalk.push_back(glIsEnabled(GL_SCISSOR_TEST));
+        _command.init(getGlobalZOrder());
+        _command.func = [this] {
+            onAtExecution.push_back(glIsEnabled(GL_SCISSOR_TEST));
+            glEnable(GL_SCISSOR_TEST);
+            Director::getInstance()->getOpenGLView()->setScissorInPoints(0, 0, 50, 50);
+        };
+        renderer->addCommand(&_command);
+    }
+    std::vector<bool> onDuringWalk, onAtExecution;
+
+private:
+    CustomCommand _command;
+};
+
+TEST_F(RenderTest, CustomCommandReadsAndSetsTheScissorAtExecutionTime) {
+    add(scene, 1, Rect(0, 0, 100, 100));
+    auto* first = add<ScissorSwitch>(scene, 2, Rect::ZERO);
+    add(scene, 3, Rect(20, 20, 100, 100));
+    auto* second = add<ScissorSwitch>(scene, 5, Rect::ZERO);
+    add(scene, 4, Rect(0, 0, 100, 100))->setGlobalZOrder(-1); // runs before both switches
+    frames.step();
+
+    // During the walk nothing has run yet; at execution the second sees what the first set.
+    EXPECT_THAT(first->onDuringWalk, ElementsAre(false));
+    EXPECT_THAT(second->onDuringWalk, ElementsAre(false));
+    EXPECT_THAT(first->onAtExecution, ElementsAre(false));
+    EXPECT_THAT(second->onAtExecution, ElementsAre(true));
+    EXPECT_THAT(drawnTags(), ElementsAre(4, 1, 3));
+    const auto& e = lastFrame().entries;
+    EXPECT_FALSE(e[0].scissorEnabled);
+    EXPECT_FALSE(e[1].scissorEnabled);
+    EXPECT_EQ(e[1].visibleRect, Rect(0, 0, 100, 100));
+    EXPECT_TRUE(e[2].scissorEnabled);
+    EXPECT_EQ(e[2].scissorRect, Rect(0, 0, 50, 50));
+    EXPECT_EQ(e[2].visibleRect, Rect(20, 20, 30, 30));
+    EXPECT_TRUE(lastFrame().clipInForce(scene->getChildByTag(3)));
+
+    // The nodes re-queue their own commands: each runs once per frame.
+    glDisable(GL_SCISSOR_TEST);
+    frames.step();
+    EXPECT_THAT(first->onAtExecution, ElementsAre(false, false));
+    glDisable(GL_SCISSOR_TEST);
+}
+
+TEST_F(RenderTest, NestedClipsRecordTheIntersectionAndRestoreTheEnclosingRect) {
+    auto* outer = add<ClipNode>(scene, 1, Rect(100, 100, 400, 300));
+    add(outer, 11, Rect(10, 10, 100, 100));
+    auto* inner = add<ClipNode>(outer, 12, Rect(200, 50, 400, 100)); // world (300, 150, 400, 100)
+    add(inner, 121, Rect(150, 0, 100, 100));                         // world (450, 150, 100, 100)
+    add(outer, 13, Rect(0, 200, 100, 150));                          // after the inner clip
+    add(scene, 2, Rect(600, 500, 100, 100));                         // after every clip
+    auto* empty = add<ClipNode>(scene, 3, Rect(10, 10, 0, 0));
+    Box* inEmpty = add(empty, 31, Rect(0, 0, 50, 50));
+    frames.step();
+
+    struct Expect {
+        int tag;
+        bool on;
+        Rect scissor, visible;
+    };
+    const Expect expected[] = {
+        {11, true, Rect(100, 100, 400, 300), Rect(110, 110, 100, 100)},
+        {121, true, Rect(300, 150, 200, 100), Rect(450, 150, 50, 100)},
+        {13, true, Rect(100, 100, 400, 300), Rect(100, 300, 100, 100)},
+        {2, false, Rect::ZERO, Rect(600, 500, 100, 100)},
+        {31, true, Rect(10, 10, 0, 0), Rect::ZERO},
+    };
+    const auto& entries = lastFrame().entries;
+    ASSERT_EQ(entries.size(), std::size(expected));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE("tag " + std::to_string(expected[i].tag));
+        EXPECT_EQ(entries[i].tag, expected[i].tag);
+        EXPECT_EQ(entries[i].scissorEnabled, expected[i].on);
+        if (expected[i].on) {
+            EXPECT_EQ(entries[i].scissorRect, expected[i].scissor);
+        }
+        EXPECT_EQ(entries[i].visibleRect, expected[i].visible);
+    }
+    EXPECT_TRUE(lastFrame().wasDrawn(inEmpty));
+    EXPECT_EQ(lastFrame().visibleArea(inEmpty), Rect::ZERO);
+
+    using K = GLView::GLCall;
+    std::vector<std::pair<K::Kind, Rect>> calls;
+    for (const auto& c : view()->getCalls()) calls.emplace_back(c.kind, c.kind == K::ScissorRect ? c.rect : Rect::ZERO);
+    EXPECT_THAT(calls, ElementsAre(std::make_pair(K::EnableScissor, Rect::ZERO),
+                                   std::make_pair(K::ScissorRect, Rect(100, 100, 400, 300)),
+                                   std::make_pair(K::EnableScissor, Rect::ZERO),
+                                   std::make_pair(K::ScissorRect, Rect(300, 150, 200, 100)),
+                                   std::make_pair(K::ScissorRect, Rect(100, 100, 400, 300)),
+                                   std::make_pair(K::DisableScissor, Rect::ZERO),
+                                   std::make_pair(K::EnableScissor, Rect::ZERO),
+                                   std::make_pair(K::ScissorRect, Rect(10, 10, 0, 0)),
+                                   std::make_pair(K::DisableScissor, Rect::ZERO)));
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+}
+
+TEST_F(RenderTest, EntryCarriesTheWorldQuadColourAndIdentityOfItsNode) {
+    Node* holder = add<Node>(scene, 5, Rect(0, 0, 0, 0));
+    Box* box = add(holder, 7, Rect(100, 100, 40, 20));
+    box->setAnchorPoint(Vec2(0.5f, 0.5f));
+    box->setRotation(90);
+    box->setColor(Color3B(100, 100, 100));
+    box->setOpacity(127);
+    frames.step();
+
+    auto drawn = lastFrame().entriesOf(box);
+    ASSERT_EQ(drawn.size(), 1u);
+    const FrameEntry& e = *drawn[0];
+    EXPECT_EQ(e.className, "Box");
+    EXPECT_EQ(e.tag, 7);
+    EXPECT_EQ(e.tagPath, box->getTagPath());
+    EXPECT_EQ(lastFrame().byTagPath(box->getTagPath()).size(), 1u);
+    // Turned a quarter clockwise about its centre (100, 100).
+    const Vec2 corners[4] = {Vec2(90, 120), Vec2(90, 80), Vec2(110, 80), Vec2(110, 120)};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(e.quad[i].x, corners[i].x, 1e-3) << "corner " << i;
+        EXPECT_NEAR(e.quad[i].y, corners[i].y, 1e-3) << "corner " << i;
+    }
+    EXPECT_NEAR(e.worldRect.origin.x, 90, 1e-3);
+    EXPECT_NEAR(e.worldRect.origin.y, 80, 1e-3);
+    EXPECT_NEAR(e.worldRect.size.width, 20, 1e-3);
+    EXPECT_NEAR(e.worldRect.size.height, 40, 1e-3);
+    EXPECT_EQ(e.color, Color3B(100, 100, 100));
+    EXPECT_EQ(e.opacity, 127);
+
+    box->removeFromParent();
+    AutoreleasePool::drain();
+    EXPECT_EQ(lastFrame().entries.front().node.get(), nullptr); // the handle outlives nothing
+}
+
+// ---- The renderer on its own
+
+TEST(RendererAlone, RenderTargetRecordsApartAndTheFrameKeepsItsOwnCopies) {
+    Renderer renderer;
+    FrameEntry entry;
+    entry.text = "frame";
+    renderer.addDraw(entry);
+    entry.text = "changed after queueing"; // the queued copy is not affected
+
+    FrameRecord texture;
+    renderer.pushTarget(&texture);
+    FrameEntry top, bottom;
+    top.text = "top";
+    top.globalZ = 1;
+    bottom.text = "bottom";
+    renderer.addDraw(top);
+    renderer.addDraw(bottom);
+    renderer.popTarget(); // executed at once into the texture's record
+    ASSERT_EQ(texture.entries.size(), 2u);
+    EXPECT_EQ(texture.entries[0].text, "bottom");
+    EXPECT_EQ(texture.entries[1].text, "top");
+    EXPECT_EQ(texture.entries[1].order, 1);
+    EXPECT_TRUE(renderer.lastFrame().entries.empty());
+
+    renderer.render();
+    ASSERT_EQ(renderer.lastFrame().entries.size(), 1u);
+    EXPECT_EQ(renderer.lastFrame().entries[0].text, "frame");
+    renderer.render(); // the queue was cleared: an empty frame
+    EXPECT_TRUE(renderer.lastFrame().entries.empty());
+}
+
+TEST(RendererAlone, OwnsNoCommandsAndRunsCustomFunctionsOnlyAtExecution) {
+    Renderer renderer;
+    int runs = 0;
+    CustomCommand command;
+    command.func = [&] { ++runs; };
+    renderer.addCommand(&command);
+    EXPECT_EQ(runs, 0);
+    renderer.render();
+    renderer.render();
+    EXPECT_EQ(runs, 1);
+    renderer.addCommand(&command);
+    renderer.clear(); // dropped, not run
+    renderer.render();
+    EXPECT_EQ(runs, 1);
+}
+
+// ---- Frame record queries
+
+class FrameRecordQueries : public ::testing::Test {
+protected:
+    void SetUp() override {
+        a = Node::create();
+        b = Node::create();
+        a->retain();
+        b->retain();
+    }
+    void TearDown() override {
+        a->release();
+        b->release();
+    }
+    FrameEntry entry(Node* n, Rect visible, bool clipped = false, Rect scissor = Rect::ZERO) {
+        FrameEntry e;
+        e.node = WeakNodeRef(n);
+        e.visibleRect = visible;
+        e.scissorEnabled = clipped;
+        e.scissorRect = scissor;
+        return e;
+    }
+    Node* a = nullptr;
+    Node* b = nullptr;
+};
+
+TEST_F(FrameRecordQueries, VisibleAreaIsTheUnionOfNonEmptyDrawsAndClipInForceReportsTheScissor) {
+    FrameRecord record;
+    record.entries = {entry(a, Rect(0, 0, 10, 10)), entry(b, Rect(50, 50, 5, 5)),
+                      entry(a, Rect(40, 0, 0, 0), true, Rect(40, 0, 0, 0)), entry(a, Rect(20, 5, 10, 20), true, Rect(0, 0, 30, 30))};
+    EXPECT_EQ(record.entriesOf(a).size(), 3u);
+    EXPECT_EQ(record.visibleArea(a), Rect(0, 0, 30, 25));
+    Rect scissor;
+    EXPECT_TRUE(record.clipInForce(a, &scissor));
+    EXPECT_EQ(scissor, Rect(40, 0, 0, 0));
+    EXPECT_FALSE(record.clipInForce(b));
+    EXPECT_TRUE(record.entriesOf(nullptr).empty());
+
+    Node* gone = Node::create();
+    gone->retain();
+    record.entries.push_back(entry(gone, Rect(0, 0, 1, 1)));
+    EXPECT_TRUE(record.wasDrawn(gone));
+    gone->release();
+    AutoreleasePool::drain();
+    EXPECT_EQ(record.entries.back().node.get(), nullptr);
+    EXPECT_EQ(record.visibleArea(a), Rect(0, 0, 30, 25));
+}
+
+} // namespace
