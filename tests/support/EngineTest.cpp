@@ -4,6 +4,7 @@
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/Ref.h"
+#include "media/MediaCaches.h"
 #include "platform/App.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
@@ -28,6 +29,7 @@ void resetEngine() {
     engine::Settings::getInstance()->reset();
     engine::Audio::getInstance()->reset();
     engine::App::resetPlatform();
+    engine::resetMediaCaches();
 }
 
 void EngineTest::SetUp() {
