@@ -24,6 +24,11 @@
 // the replaced operator new.
 namespace {
 std::atomic<long> g_allocations{0};
+} // namespace
+// AddressSanitizer brings its own allocator, which a replaced operator new would fight with; there
+// the count stays 0 and only the normal build checks it.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+namespace {
 __attribute__((noinline)) void releaseBlock(void* p) { std::free(p); }
 } // namespace
 void* operator new(std::size_t size) {
@@ -33,6 +38,7 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* p) noexcept { releaseBlock(p); }
 void operator delete(void* p, std::size_t) noexcept { releaseBlock(p); }
+#endif
 
 using namespace engine;
 
