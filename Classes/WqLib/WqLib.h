@@ -6,8 +6,11 @@
 #include "base/Ref.h"
 #include "base/Types.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -93,4 +96,74 @@ public:
     // ---- Java activity wrappers
     // The app's version, "a.b.c".
     static std::string getAppVersion();
+
+    // ==== Java activity wrappers and purchase-log cache (JavaBridge) ====
+    // Typed face of the Java activity. Main thread only; the Java calls are synchronous and the
+    // callables handed over run later on the main thread, when Java hands them back. When the
+    // Java method is missing nothing happens: "" / false, and no callable ever runs (except
+    // purchase, below).
+    using JavaCallback = std::function<void()>;
+    using JavaStringCallback = std::function<void(const std::string&)>;
+    // An integer answer that Java writes later (sound preload), shared with the bridge so that a
+    // late answer never lands in memory that has gone. Poll it with load().
+    using IntAnswer = std::shared_ptr<std::atomic<int>>;
+    static IntAnswer makeIntAnswer(int start = 0);
+
+    static void endApplication();
+    static bool isFBSessionOpened();
+    // allowUI is false only for the automatic attempt at start.
+    static void FBLogin(JavaCallback callback, bool allowUI);
+    static void FBLogout(JavaCallback callback);
+    // friendIds: each id followed by ",".
+    static void FBRequestDialog(std::string message, std::string friendIds, JavaCallback callback);
+    static void FBPublishFeed(std::string link, std::string picture, std::string title, std::string caption,
+                              std::string description);
+    static std::string getFacebookToken();
+    static std::string getDeviceID();
+    static std::string getOSVersion();
+    static std::string getDeviceModel();
+    static std::string getDeviceLanguage();
+    static std::string getBundleID();
+    // Java writes the answer into *answer before this returns: 1 reachable, anything else not.
+    // A missing method leaves *answer at the caller's start value.
+    static void isNetworkReachable(int* answer);
+    // Java writes a non-zero value into answer once every sound is loaded; the caller polls it.
+    static void preloadMultiSound(std::vector<std::string> paths, IntAnswer answer);
+    static bool runApplication(std::string name);
+    // Always true. forceUpdate is true only for the store link of a forced update.
+    static bool openURL(std::string url, bool forceUpdate);
+    // first is the accepting button ("OK"), second the declining one ("Cancel"); the pressed
+    // button's callable runs. Either callable may be empty.
+    static void showAlert(std::string title, std::string message, std::string firstText, JavaCallback first,
+                          std::string secondText, JavaCallback second);
+    static void addLocalNotification(std::string text, float delaySeconds);
+    static void cancelAllLocalNotifications();
+    static void registGCMNotification(bool on);
+    static std::string getRemoteNotificationToken();
+    static bool isTablet();
+    static void testMethod(JavaStringCallback callback);
+    // The background timer: stopTimer gives the seconds since the last startTimer.
+    static void startTimer();
+    static double stopTimer();
+    // The callable gets Java's one answer: "error" or the server's JSON answer. When the Java
+    // method is missing it gets "error" in the next frame, as a Java answer would come.
+    static void purchase(std::string productId, int userId, JavaStringCallback callback);
+    // "google".
+    static std::string getPlatform();
+    // The store review link of the platform.
+    static std::string getReviewURL();
+    // No effect on this platform.
+    static void setIdleTimerDisabled(bool disabled);
+    // No effect: the callable never runs.
+    static void restorePurchase(int userId, JavaStringCallback callback);
+
+    // Purchase logs the Java side keeps until the game server has them, in the setting "pCache"
+    // (each log followed by ",", every "&" stored as ";amp;").
+    static void savePaylogCache(const std::string& log);
+    // Removes every cached copy of the log; other entries keep their order.
+    static void removePaylogCache(const std::string& log);
+    // Posts every cached log to the server's "/order/setPaylog", one blocking post after the
+    // other in stored order, keeps only the logs whose post did not end with status 200, then
+    // runs done (before returning).
+    static void restorePaylog(JavaCallback done);
 };

@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -333,6 +334,31 @@ TEST_F(RequestData, FailedAnswersStillRunTheCallbackOnce) {
         EXPECT_EQ(out.resultCode, c.resultCode) << c.body;
     }
     EXPECT_EQ(peer.received().size(), std::size(cases));
+}
+
+TEST_F(RequestData, TwoRequestsInFlightEachGetTheirOwnResponse) {
+    peer.answer(200, "{\"result_packet\": {\"status\": 0}}");
+    std::vector<Model::ResponseData*> seen;
+    int calls[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        HttpUtil::SharedUtil()->requestData(
+            [&seen, &calls, i](Model::ResponseData* response) {
+                ++calls[i];
+                EXPECT_TRUE(isResponseOK(response));
+                for (Model::ResponseData* other : seen) EXPECT_NE(other, response);
+                seen.push_back(response);
+            },
+            std::to_string(i), i == 0 ? REQUEST::CHECK_EVENT : REQUEST::CHECK_REWARD);
+    }
+    ASSERT_TRUE(waitFor([&calls] { return calls[0] == 1 && calls[1] == 1; }));
+    for (Model::ResponseData* response : seen) releaseResponseData(response);
+    auto received = peer.received();
+    ASSERT_EQ(received.size(), 2u);
+    std::vector<std::string> params;
+    for (const auto& r : received)
+        params.push_back(decipherBody(r.body, r.path.find("checkEvent") != std::string::npos ? "params=" : "rewardInfo="));
+    std::sort(params.begin(), params.end());
+    EXPECT_EQ(params, (std::vector<std::string>{"0", "1"}));
 }
 
 TEST_F(RequestData, ServerDownGivesAnAnswerWithoutPackets) {

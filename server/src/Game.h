@@ -1,0 +1,57 @@
+#pragma once
+// The game's server-side rules shared by the handlers: the catalogue, the store, the random
+// source, the clock, and the rules for new players, levels, timers and collections.
+#include "Database.h"
+#include "Fixtures.h"
+#include "PackBuilder.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+
+class Game {
+public:
+    // The store prefix of product ids on the wire.
+    static const char* const kProductPrefix;
+    static const long long kBonusSlack = 5;
+
+    Game(Fixtures& fixtures, Database& database, uint64_t seed);
+
+    Fixtures& fixtures;
+    Database& db;
+    std::mt19937_64 random;
+    std::string base; // the real base address, e.g. "http://127.0.0.1:41234/zuzazadiduzedi"
+    std::map<int, Pack> hotelPacks;
+    std::map<int, Pack> themePacks;
+    std::atomic<int> checksumMode{0}; // 0 right, 1 wrong checksums announced
+    std::string maintenance;          // non-empty: checkServer announces maintenance
+
+    long long now() const;
+    void advanceClock(long long seconds);
+    long long day() const { return now() / 86400; }
+
+    Player newPlayer(const std::string& deviceId, const std::string& facebookId);
+    // Grows per-theme and per-hotel lists to the catalogue's size (older records, new fixtures).
+    void normalise(Player& player) const;
+    std::optional<Player> user(const std::string& field);
+    // exp += gained, then level up while exp > max_exp. True when the level rose.
+    bool addExp(Player& player, long long gained);
+    bool hotelOpen(const Player& player, int hotel) const;
+    // Hotels whose 16 items are all owned or whose reward was taken (the daily wheel's n).
+    int completedHotels(const Player& player) const;
+    // Charges a bingo round the client left without reporting.
+    void chargeAbandonedRound(Player& player);
+    std::string newCheckCode();
+    long long bonusSeconds(const Player& player) const;
+    long long dailySeconds(const Player& player) const; // -1 when the wheel is due
+    std::string pictureFor(int userId) const;
+    // Credits a store pack (coins or chips); false for an unknown or non-store product.
+    bool creditStoreProduct(Player& player, const std::string& productId, const std::string& orderId);
+    static std::string stripPrefix(const std::string& productId);
+
+private:
+    std::atomic<long long> _clockOffset{0};
+};

@@ -1,0 +1,352 @@
+#include "Server.h"
+
+#include "BingoHandlers.h"
+#include "BonusHandlers.h"
+#include "BuildSettings.h"
+#include "CollectionHandlers.h"
+#include "Envelope.h"
+#include "JsonOut.h"
+#include "LoginHandlers.h"
+#include "Logger.h"
+#include "OrderHandlers.h"
+#include "PlainHandlers.h"
+#include "PlayHandlers.h"
+#include "SocialHandlers.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+const char* const kJson = "application/json; charset=utf-8";
+const std::size_t kMaxBody = 1u << 20;
+
+// The user of the request being served on this thread, for its log line.
+thread_local int currentUser = 0;
+
+bool isLoopback(const httplib::Request& request) {
+    return request.remote_addr == "127.0.0.1" || request.remote_addr == "::1" ||
+           request.remote_addr.compare(0, 4, "127.") == 0;
+}
+
+bool readAll(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    out = text.str();
+    return true;
+}
+
+bool safeName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.')) return false;
+    return name.find("..") == std::string::npos;
+}
+
+} // namespace
+
+Server::Server(const Options& options) : _options(options), _http(new httplib::Server()) {}
+
+Server::~Server() = default;
+
+std::string Server::basePath() {
+    std::string base = WQ_SERVER_BASE;
+    std::size_t scheme = base.find("://");
+    std::size_t slash = base.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+    std::string path = slash == std::string::npos ? "" : base.substr(slash);
+    while (!path.empty() && path.back() == '/') path.pop_back();
+    return path;
+}
+
+void Server::stop() {
+    _stopRequested = true;
+    _http->stop();
+}
+
+bool Server::prepare(int port) {
+    std::string error;
+    if (!_db.open(_options.dbPath, error)) {
+        Logger::line("%s", error.c_str());
+        return false;
+    }
+    const std::string base = "http://127.0.0.1:" + std::to_string(port) + basePath();
+    if (!_fixtures.load(_options.fixturesDir, base, error)) {
+        Logger::line("fixtures: %s", error.c_str());
+        return false;
+    }
+    uint64_t seed = _options.seeded ? _options.seed : std::random_device{}();
+    _game.reset(new Game(_fixtures, _db, seed));
+    _game->base = base;
+    _game->checksumMode = _options.badChecksum ? 1 : 0;
+    auto buildPacks = [&](const char* kind, std::size_t count, std::map<int, Pack>& packs, auto versionOf) {
+        for (std::size_t i = 1; i <= count; ++i) {
+            if (versionOf(i) < 2) continue;
+            std::string name = std::string(kind) + std::to_string(i);
+            Pack pack;
+            std::string packError;
+            if (PackBuilder::build(_options.fixturesDir + "/packs/" + name, name + ".zip", pack, packError))
+                packs[static_cast<int>(i)] = pack;
+            else
+                Logger::line("packs: %s (announced without a pack)", packError.c_str());
+        }
+    };
+    buildPacks("hotel", _fixtures.hotels.size(), _game->hotelPacks,
+               [&](std::size_t i) { return _fixtures.hotels[i - 1].version; });
+    buildPacks("theme", _fixtures.themes.size(), _game->themePacks,
+               [&](std::size_t i) { return _fixtures.themes[i - 1].version; });
+    _picturesDir = _options.fixturesDir + "/pictures";
+    for (const auto& spec : _options.failures) {
+        std::string path;
+        FailureModes::Failure failure;
+        if (!FailureModes::parseSpec(spec, path, failure)) {
+            Logger::line("bad --fail %s", spec.c_str());
+            return false;
+        }
+        _failures.arm(path, failure);
+    }
+    return true;
+}
+
+Reply Server::execute(const Route& route, const Call& call) {
+    std::lock_guard<std::mutex> lock(_stateMutex);
+    if (!_db.begin()) return Reply::refuse("database_error");
+    Reply reply = route.handler(*_game, call);
+    if (!_db.commit()) {
+        _db.rollback();
+        return Reply::refuse("database_error", reply.userId);
+    }
+    return reply;
+}
+
+void Server::deliver(const Reply& reply, const FailureModes::Failure* failure, httplib::Response& response) {
+    using Mode = FailureModes::Mode;
+    response.status = reply.httpStatus;
+    std::string body = reply.body;
+    if (failure) switch (failure->mode) {
+        case Mode::Http500: response.status = 500; body = "internal error"; break;
+        case Mode::Http404: response.status = 404; body = "not found"; break;
+        case Mode::Empty: body.clear(); break;
+        case Mode::InvalidJson: body = "{\"result_packet\": {\"status\": 0,"; break;
+        case Mode::ScalarRoot: body = "42"; break;
+        case Mode::NoResult: body = "{\"message\":\"no result\"}"; break;
+        case Mode::StatusText: body = "{\"result_packet\":{\"status\":\"0\",\"message\":\"\"}}"; break;
+        case Mode::Status: {
+            JsonOut out;
+            out.beginObject().result(1, failure->message).endObject();
+            body = out.str();
+            break;
+        }
+        case Mode::Close: {
+            // Announce the whole answer, send a part of it, then drop the connection.
+            auto shared = std::make_shared<std::string>(body.empty() ? std::string("{}") : body);
+            response.set_content_provider(shared->size(), kJson,
+                                          [shared](size_t offset, size_t, httplib::DataSink& sink) {
+                                              if (offset == 0) sink.write(shared->data(), shared->size() / 2);
+                                              return false;
+                                          });
+            return;
+        }
+        case Mode::Delay: break;
+        }
+    response.set_content(body, response.status == 200 ? kJson : "text/plain");
+}
+
+void Server::serveRoute(const Route& route, const httplib::Request& request, httplib::Response& response) {
+    currentUser = 0;
+    FailureModes::Failure failure;
+    const bool failing = _failures.take(route.path, failure);
+    Call call;
+    call.path = route.path;
+    if (route.enciphered) {
+        Envelope::Decoded decoded;
+        Envelope::Outcome outcome = Envelope::decode(request.body, route.field, decoded);
+        if (outcome != Envelope::Outcome::Ok) {
+            response.status = 400;
+            response.set_content(Envelope::describe(outcome), "text/plain");
+            return;
+        }
+        call.fields = decoded.fields;
+        _requests.record({route.path, decoded.field, decoded.fields, _game->now()});
+    } else {
+        call.rawBody = request.body;
+        call.form = Call::parseForm(request.body);
+        std::vector<std::string> pairs;
+        for (const auto& entry : call.form) pairs.push_back(entry.first + "=" + entry.second);
+        _requests.record({route.path, "", pairs, _game->now()});
+    }
+    if (failing && failure.mode == FailureModes::Mode::Delay)
+        std::this_thread::sleep_for(std::chrono::milliseconds(failure.delayMs));
+    const bool applies = !failing || failure.apply || failure.mode == FailureModes::Mode::Delay ||
+                         failure.mode == FailureModes::Mode::Close;
+    Reply reply = applies ? execute(route, call) : Reply::json("{}");
+    currentUser = reply.userId;
+    deliver(reply, failing ? &failure : nullptr, response);
+}
+
+void Server::serveFile(const std::string& logicalPath, const std::string& bytes, const char* type,
+                       httplib::Response& response) {
+    FailureModes::Failure failure;
+    if (_failures.take(logicalPath, failure)) {
+        if (failure.mode == FailureModes::Mode::Delay) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(failure.delayMs));
+        } else if (failure.mode == FailureModes::Mode::Close) {
+            deliver(Reply::json(bytes), &failure, response);
+            return;
+        } else {
+            response.status = failure.mode == FailureModes::Mode::Http500 ? 500 : 404;
+            response.set_content("unavailable", "text/plain");
+            return;
+        }
+    }
+    response.set_content(bytes, type);
+}
+
+void Server::installRoutes() {
+    LoginHandlers::add(_routes);
+    PlayHandlers::add(_routes);
+    BonusHandlers::add(_routes);
+    SocialHandlers::add(_routes);
+    BingoHandlers::add(_routes);
+    CollectionHandlers::add(_routes);
+    OrderHandlers::add(_routes);
+    PlainHandlers::add(_routes);
+    const std::string base = basePath();
+    for (const Route& route : _routes)
+        _http->Post(base + route.path, [this, &route](const httplib::Request& request, httplib::Response& response) {
+            serveRoute(route, request, response);
+        });
+
+    _http->Get(base + "/packs/([A-Za-z0-9_.-]+)", [this](const httplib::Request& request, httplib::Response& response) {
+        const std::string name = request.matches[1];
+        for (const auto* packs : {&_game->hotelPacks, &_game->themePacks})
+            for (const auto& entry : *packs)
+                if (entry.second.fileName == name)
+                    return serveFile("/packs/" + name, entry.second.bytes, "application/zip", response);
+        response.status = 404;
+    });
+    auto picture = [this](const std::string& name, httplib::Response& response) {
+        std::string bytes;
+        bool found = safeName(name) && readAll(_picturesDir + "/" + name, bytes);
+        // Profile pictures of players and friends share one placeholder face.
+        if (!found && safeName(name) && (name[0] == 'u' || name[0] == 'f') && name.size() > 4 &&
+            name.compare(name.size() - 4, 4, ".png") == 0)
+            found = readAll(_picturesDir + "/default_avatar.png", bytes);
+        if (!found) {
+            response.status = 404;
+            return;
+        }
+        serveFile("/pictures/" + name, bytes, "image/png", response);
+    };
+    _http->Get(base + "/pictures/([A-Za-z0-9_.-]+)", [picture](const httplib::Request& request, httplib::Response& response) {
+        picture(request.matches[1], response);
+    });
+    _http->Get(base + "/images/icon_fbshare_quendiro.png", [picture](const httplib::Request&, httplib::Response& response) {
+        picture("icon_fbshare_quendiro.png", response);
+    });
+}
+
+void Server::installControl() {
+    auto guarded = [this](auto body) {
+        return [this, body](const httplib::Request& request, httplib::Response& response) {
+            currentUser = 0;
+            if (!isLoopback(request)) {
+                response.status = 403;
+                return;
+            }
+            body(request, response);
+        };
+    };
+    auto param = [](const httplib::Request& request, const char* key) {
+        return request.has_param(key) ? request.get_param_value(key) : std::string();
+    };
+    _http->Post("/_test/fail", guarded([this, param](const httplib::Request& request, httplib::Response& response) {
+        FailureModes::Failure failure;
+        const std::string path = param(request, "path");
+        if (path.empty() || !FailureModes::parseMode(param(request, "mode"), failure.mode)) {
+            response.status = 400;
+            return;
+        }
+        failure.count = std::max(1, std::atoi(param(request, "count").c_str()));
+        failure.delayMs = std::max(0, std::atoi(param(request, "delay_ms").c_str()));
+        failure.message = param(request, "message");
+        failure.apply = param(request, "apply") == "1";
+        _failures.arm(path, failure);
+        response.set_content("ok", "text/plain");
+    }));
+    _http->Post("/_test/reset", guarded([this](const httplib::Request&, httplib::Response& response) {
+        _failures.clear();
+        _game->checksumMode = 0;
+        _game->maintenance.clear();
+        response.set_content("ok", "text/plain");
+    }));
+    _http->Post("/_test/clock", guarded([this, param](const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard<std::mutex> lock(_stateMutex);
+        _game->advanceClock(std::atoll(param(request, "advance").c_str()));
+        response.set_content(std::to_string(_game->now()), "text/plain");
+    }));
+    _http->Post("/_test/checksum", guarded([this, param](const httplib::Request& request, httplib::Response& response) {
+        _game->checksumMode = param(request, "mode") == "bad" ? 1 : 0;
+        response.set_content("ok", "text/plain");
+    }));
+    _http->Post("/_test/maintenance", guarded([this, param](const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard<std::mutex> lock(_stateMutex);
+        _game->maintenance = param(request, "notice");
+        response.set_content("ok", "text/plain");
+    }));
+    _http->Get("/_test/requests", guarded([this](const httplib::Request&, httplib::Response& response) {
+        response.set_content(_requests.toJson(), kJson);
+    }));
+    _http->Post("/_test/requests/clear", guarded([this](const httplib::Request&, httplib::Response& response) {
+        _requests.clear();
+        response.set_content("ok", "text/plain");
+    }));
+    // Stands in for the store's server leg: credits a coin or chip pack and returns the complete
+    // answer that the store hands to the client.
+    _http->Post("/_test/store", guarded([this](const httplib::Request& request, httplib::Response& response) {
+        static const Route store{"/_test/store", "", false, OrderHandlers::storePurchase};
+        Call call;
+        call.path = store.path;
+        call.rawBody = request.body;
+        call.form = Call::parseForm(request.body);
+        Reply reply = execute(store, call);
+        currentUser = reply.userId;
+        response.set_content(reply.body, kJson);
+    }));
+}
+
+int Server::run() {
+    int port = _options.port;
+    if (port == 0) {
+        port = _http->bind_to_any_port("127.0.0.1");
+    } else if (!_http->bind_to_port("127.0.0.1", port)) {
+        port = -1;
+    }
+    if (port <= 0) {
+        Logger::line("cannot listen on 127.0.0.1:%d", _options.port);
+        return 1;
+    }
+    if (!prepare(port)) return 1;
+    _http->set_payload_max_length(kMaxBody);
+    _http->set_keep_alive_max_count(1);
+    _http->set_logger([](const httplib::Request& request, const httplib::Response& response) {
+        Logger::line("%s %s user=%d status=%d", request.method.c_str(), request.path.c_str(), currentUser,
+                     response.status);
+    });
+    installRoutes();
+    installControl();
+    std::printf("listening on %d\n", port);
+    std::fflush(stdout);
+    Logger::line("serving %s on 127.0.0.1:%d, %zu themes, %zu hotels, %zu packs", basePath().c_str(), port,
+                 _fixtures.themes.size(), _fixtures.hotels.size(), _game->hotelPacks.size() + _game->themePacks.size());
+    if (_stopRequested) return 0;
+    bool ok = _http->listen_after_bind();
+    return ok || _stopRequested ? 0 : 1;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The HTTP side of game-server: binds 127.0.0.1, installs every protocol path under the base
+// path, the packs, the pictures and the loopback control endpoints under /_test/, and runs
+// each request's state change atomically.
+#include "Database.h"
+#include "FailureModes.h"
+#include "Fixtures.h"
+#include "Game.h"
+#include "Options.h"
+#include "RequestLog.h"
+#include "Route.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+} // namespace httplib
+
+class Server {
+public:
+    explicit Server(const Options& options);
+    ~Server();
+
+    // Binds, loads the fixtures, builds the packs, prints "listening on <port>" and serves
+    // until stop(). Returns the process exit code.
+    int run();
+    // Safe from another thread, before or during run().
+    void stop();
+
+    // The path part of the build's server address, e.g. "/zuzazadiduzedi".
+    static std::string basePath();
+
+private:
+    bool prepare(int port);
+    void installRoutes();
+    void installControl();
+    void serveRoute(const Route& route, const httplib::Request& request, httplib::Response& response);
+    void serveFile(const std::string& logicalPath, const std::string& bytes, const char* type,
+                   httplib::Response& response);
+    // Runs one handler inside the state lock and a transaction.
+    Reply execute(const Route& route, const Call& call);
+    void deliver(const Reply& reply, const FailureModes::Failure* failure, httplib::Response& response);
+
+    Options _options;
+    std::unique_ptr<httplib::Server> _http;
+    Database _db;
+    Fixtures _fixtures;
+    std::unique_ptr<Game> _game;
+    FailureModes _failures;
+    RequestLog _requests;
+    RouteTable _routes;
+    std::mutex _stateMutex;
+    std::atomic<bool> _stopRequested{false};
+    std::string _picturesDir;
+};

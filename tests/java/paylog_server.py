@@ -1,0 +1,75 @@
+#!/usr/bin/env python3
+"""Loopback stand-in of the game server's purchase-log route, for the purchase-log cache tests.
+
+Listens on 127.0.0.1 at an ephemeral port and prints one line on stdout: PORT=<port>
+It stops when its stdin closes (the test's fixture closes it) or on SIGTERM.
+
+Routes:
+    POST .../order/setPaylog   records the body; answers 500 when the body contains "fail",
+                               else 200 "ok"
+    GET  /posts                200, every recorded body in order, each followed by "\\n"
+"""
+import signal
+import sys
+import threading
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+_posts = []
+_lock = threading.Lock()
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, format, *args):
+        pass
+
+    def answer(self, status, body):
+        self.send_response(status)
+        self.send_header("Content-Type", "text/plain")
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.wfile.write(body)
+        self.close_connection = True
+
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        body = self.rfile.read(length) if length > 0 else b""
+        if not self.path.endswith("/order/setPaylog"):
+            self.answer(404, b"missing")
+            return
+        with _lock:
+            _posts.append(body)
+        self.answer(500 if b"fail" in body else 200, b"ok")
+
+    def do_GET(self):
+        if self.path != "/posts":
+            self.answer(404, b"missing")
+            return
+        with _lock:
+            text = b"".join(p + b"\n" for p in _posts)
+        self.answer(200, text)
+
+
+def main():
+    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    print("PORT=%d" % server.server_address[1], flush=True)
+
+    def stop(*_):
+        threading.Thread(target=server.shutdown, daemon=True).start()
+
+    signal.signal(signal.SIGTERM, stop)
+
+    def watch_stdin():
+        sys.stdin.read()
+        stop()
+
+    threading.Thread(target=watch_stdin, daemon=True).start()
+    server.serve_forever(poll_interval=0.1)
+    server.server_close()
+
+
+if __name__ == "__main__":
+    main()

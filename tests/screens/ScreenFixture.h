@@ -1,0 +1,91 @@
+#pragma once
+// Shared pieces of the screen tests: a running scene holding one base screen, the player packet,
+// and lookups of buttons and labels in a subtree.
+#include "CommonLayer.h"
+#include "EngineTest.h"
+#include "StaticVars.h"
+
+#include "2d/Label.h"
+#include "2d/Node.h"
+#include "2d/Scene.h"
+#include "2d/Sprite.h"
+
+#include "Button.h"
+
+#include <string>
+#include <vector>
+
+namespace screens_test {
+
+template <class T>
+void collect(engine::Node* root, std::vector<T*>& out) {
+    if (!root) return;
+    if (T* t = dynamic_cast<T*>(root)) out.push_back(t);
+    for (engine::Node* child : root->getChildren()) collect(child, out);
+}
+
+template <class T>
+std::vector<T*> all(engine::Node* root) {
+    std::vector<T*> out;
+    collect(root, out);
+    return out;
+}
+
+// The first label in the subtree showing exactly that text.
+inline engine::Label* labelWithText(engine::Node* root, const std::string& text) {
+    for (engine::Label* label : all<engine::Label>(root))
+        if (label->getString() == text) return label;
+    return nullptr;
+}
+
+inline std::string textureOf(const engine::Sprite* sprite) {
+    return sprite && sprite->getTexture() ? sprite->getTexture()->getPath() : std::string();
+}
+
+inline bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// EngineTest with a running scene that holds one base screen, and no Java side.
+class ScreenTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        CommonLayerJava::reset();
+    }
+    void TearDown() override {
+        CommonLayerJava::reset();
+        CommonLayer::setLoadingSceneFactory(nullptr);
+        setPlayer(nullptr);
+        EngineTest::TearDown();
+    }
+
+    // Builds the screen in the current window and runs its scene.
+    CommonLayer* startScreen() {
+        engine::Scene* scene = engine::Scene::create();
+        screen = CommonLayer::create();
+        scene->addChild(screen);
+        runScene(scene);
+        return screen;
+    }
+
+    // Replaces the held player packet (null: no player).
+    static void setPlayer(Model::UserPacket* user) {
+        if (StaticVars::s_userPacket) StaticVars::s_userPacket->release();
+        StaticVars::s_userPacket = user;
+    }
+    static Model::UserPacket* makePlayer(int level, int exp, int minExp, int maxExp, long long coins, int chips) {
+        auto* user = new Model::UserPacket();
+        user->level = level;
+        user->exp = exp;
+        user->minExp = minExp;
+        user->maxExp = maxExp;
+        user->coins = coins;
+        user->chips = chips;
+        return user;
+    }
+
+    CommonLayer* screen = nullptr;
+};
+
+} // namespace screens_test
