@@ -139,10 +139,14 @@ void PopupLayer::finish(Button* sender, const Callback& callback, const char* lo
     _finished = true;
     // The pressed button and the box are removed below (or by the callable): both stay alive
     // until this handler returns.
+    retain();
+    if (sender) sender->retain();
     if (callback) {
         Callback run = callback;
         run();
         log("%s", logLine);
     }
     removeFromParentAndCleanup(true);
+    if (sender) sender->release();
+    release();
 }

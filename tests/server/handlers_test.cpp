@@ -195,9 +195,6 @@ TEST_F(ServerHandlers, SpinChargesTheBetPaysTheWinAndRotatesTheCheckCode) {
         EXPECT_TRUE(s["level_up"].IsBool() && s["is_jackpot"].IsBool());
         EXPECT_EQ(s["win_lines"].Size(), s["win_point"].Size());
         EXPECT_EQ(s["win_lines"].Size(), s["win_image_count"].Size());
-        long long free = 0;
-        bool wasFree = free > 0;
-        (void)wasFree;
         long long expected = coins + s["total_score"].GetInt();
         long long now = a.userNumber("coins");
         // A paid spin costs the bet; a free one (after scatters) costs nothing.
@@ -399,7 +396,9 @@ TEST_P(ServerFailureModes, ArmedFailureHitsOnlyTheNextRequest) {
     ASSERT_TRUE(server.arm("/notice/setReview", GetParam().mode, 1, "message=not_enough_coins&delay_ms=100"));
     Answer failed = userCall("/notice/setReview", "params=", u + "::com.x::google");
     EXPECT_EQ(failed.status, GetParam().httpStatus);
-    if (!GetParam().body.empty()) EXPECT_EQ(failed.body, GetParam().body);
+    if (!GetParam().body.empty()) {
+        EXPECT_EQ(failed.body, GetParam().body);
+    }
     Answer next = userCall("/notice/setReview", "params=", u + "::com.x::google");
     EXPECT_TRUE(next.ok()) << next.body;
 }
