@@ -182,7 +182,9 @@ TEST_F(ProtocolE2E, EveryRequestTypeIsAnsweredAsTheClientParsesIt) {
         Model::ResponseData* r = send(s.type, s.params);
         ASSERT_NE(r, nullptr);
         EXPECT_TRUE(isResponseOK(r)) << r->message;
-        if (s.packet) EXPECT_NE(r->packet(s.packet), nullptr) << s.packet;
+        if (s.packet) {
+            EXPECT_NE(r->packet(s.packet), nullptr) << s.packet;
+        }
         if (s.check && isResponseOK(r)) s.check(r);
     }
     // The two key orders and the bingo round, seen in the last record.
