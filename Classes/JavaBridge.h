@@ -9,7 +9,8 @@
 // Callbacks cross as callback handles: a heap copy of the callable whose address Java gets as a
 // long and hands back exactly once, through nativeExecute / nativeExecuteWithString (to run it on
 // the main thread) or nativeDeleteFunction (to free it). Both the run and the freeing happen on
-// the main thread, since a callable may hold references to engine objects.
+// the main thread, since a callable may hold references to engine objects (only an empty
+// callable, which holds nothing, is freed at once on the Java thread).
 //
 // Integer answers: Java writes through an address it got as a long (nativeSetIntegerValue). The
 // reachability answer is written before the Java method returns, into the caller's int. The sound
