@@ -6,6 +6,7 @@
 #include "2d/LayerColor.h"
 #include "base/Types.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -18,6 +19,7 @@ enum class KeyCode : int;
 } // namespace engine
 
 class Button;
+class WqURLRequest;
 
 // The shop's tabs; the values also tag the buttons that open them. 0 means no tab.
 enum kShopTab : int {
@@ -98,6 +100,70 @@ public:
     bool indicatorShown = false;
     // For subclasses that refuse touches while busy; nothing here reads it.
     bool touchEnabled = true;
+
+    // ==== Picture cache, promotion popups and links (CommonLayer_Pictures.cpp) ====
+
+    // The file name of a picture address in the cache folder "images/". The address's last "/"
+    // part (a trailing "/" ignored), query kept, when that part names a file of its own (it has
+    // an extension: "promo_1.png?v=2"); otherwise the part's plain letters and a digest of the
+    // whole address, so that addresses sharing a last part ("/17/picture?type=large",
+    // "/18/picture?type=large") keep apart. "" when the address gives no safe name (empty, ".",
+    // "..", overlong, a separator): such a picture is neither fetched nor read. Every reader and
+    // writer of "images/" names its files through this.
+    static std::string pictureCacheName(const std::string& url);
+    // The writable path + "images/" + the cache name; "" when the name is refused.
+    static std::string pictureCachePath(const std::string& url);
+    static bool isPictureCached(const std::string& url);
+    // Writes a whole picture into the cache: into a temporary file first, renamed once complete,
+    // so that a failed or partial write never counts as cached. False when refused or failed.
+    static bool storePicture(const std::string& url, const char* bytes, std::size_t size);
+    // Makes sure the picture is cached: unless it already is, fetches it within the call (a GET,
+    // 180 s in all, 30 s to connect) and stores a complete 200 answer. The caller then looks for
+    // the file; a failed fetch leaves nothing behind.
+    static void downloadImage(const std::string& url);
+
+    // One popup (z 300) for each promotion whose picture is cached and whose open rate wins.
+    void showPromotion();
+    // A promotion's action button (tag = its index): launches the promoted app, else opens its link.
+    void menuActionPromotion(Button* sender);
+
+    // Links from the server are opened only when they are market://, https:// or http:// links.
+    static bool isSafeLink(const std::string& url);
+    // An app the server names may be launched only by a package name ("com.maker.app").
+    static bool isAppPackageName(const std::string& name);
+    // WqLib::openURL for a safe link; anything else is logged and ignored (false).
+    static bool openServerLink(const std::string& url, bool forceUpdate);
+    // WqLib::runApplication for a package name; false for anything else, logged, or when the app
+    // could not be launched.
+    static bool runServerApplication(const std::string& name);
+
+    // ==== Hotel pack versions (CommonLayer_Packs.cpp) ====
+
+    // The installed version of hotel n's pack as "hotel_data" records it; 0 when none.
+    static int getHotelVersion(int hotel);
+    // Records the installed version of hotel n (n >= 1) and flushes the settings store.
+    static void setHotelVersion(int hotel, int version);
+
+    enum class PackState {
+        Unknown,     // no such hotel in the server's list: nothing done
+        Current,     // already up to date (or no pack at all)
+        Installed,   // version 1 unpacked from the app's assets just now
+        Downloading, // the download runs; the callable gets its outcome
+        Failed       // the asset would not unpack, or there is nothing to download from
+    };
+    // Gets the outcome of a download: true once the pack is unpacked and its version recorded.
+    using PackCallback = std::function<void(bool installed)>;
+    // Makes hotel n's pack current: unpacks version 1 from the assets or downloads the server's
+    // version. `done` runs only for a download (Downloading), on the main thread, whatever its
+    // outcome; a second call while hotel n downloads joins the running download.
+    static PackState initHotelData(int hotel, PackCallback done = nullptr);
+    // Completion of a hotel pack download of `version`: records it only when the pack was
+    // verified and unpacked; true then.
+    static bool onHotelDownloadFinished(WqURLRequest* request, int version);
+    // initHotelData as a waiting screen runs it: the busy indicator turns while the pack
+    // downloads, `ready` runs once the pack is current, and a failed installation stops the
+    // indicator and shows networkWarning. Nothing runs on a layer that has gone.
+    void installHotelPack(int hotel, std::function<void()> ready);
 
 protected:
     CommonLayer() = default;

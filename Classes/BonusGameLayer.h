@@ -1,0 +1,95 @@
+#pragma once
+// What the four theme bonus games share: a full-screen layer that the slot machine slides in over
+// itself, the theme's bonus art, the intro popup with START, the prize rule (prize values are
+// tenths of the spin's total bet), the one report of the win to the game server, the end popup,
+// and the closing slide that hands the win back to the machine. Each game adds its board and its
+// rules. The game never reacts to the back key.
+#include "CommonLayer.h"
+#include "WqURLRequest.h"
+
+#include <string>
+
+namespace Model {
+class ResponseData;
+}
+
+class SlotGameScene;
+
+enum {
+    TAG_BONUS_INTRO_POPUP = 602,
+    TAG_BONUS_END_POPUP = 604,
+    TAG_BONUS_END_PANEL = 605,
+};
+
+class BonusGameLayer : public CommonLayer {
+public:
+    ~BonusGameLayer() override;
+
+    // Plain node entry and exit: no back-key listener of its own.
+    void onEnter() override;
+    void onExit() override;
+
+    using CommonLayer::init;
+    // False only when the base layer cannot be made. `scene` must be the machine that opens the
+    // game; it outlives the game and is not retained.
+    virtual bool init(SlotGameScene* scene, int themeId);
+
+    // START of the intro popup.
+    void startGame(Button* start);
+    // The game's end rule fired: the report follows after the game's delay. Only the first call
+    // counts.
+    virtual void endGame();
+    void sendResult();
+    void onResponse_SendResult(Model::ResponseData* response);
+    void playRewardSound();
+    // The end popup's back button: hands the win to the machine and slides out.
+    void close(Button* back);
+
+    // Coins of a prize value for a total bet: value x bet / 10 in 32-bit ints, truncated.
+    static int prizeCoins(int value, int totalBet);
+    // Value `column` of row `row` of the theme's prize table; 0 where the table has none.
+    int prizeValue(int row, int column) const;
+    // The plain win, read from its protected form.
+    int getWin() const;
+    // Adds coins to the protected win.
+    void addWin(int coins);
+    // The report's parameter text.
+    std::string resultParams() const;
+
+    SlotGameScene* scene = nullptr;
+    int themeId = 0;
+    // The win as a protected number.
+    std::string win;
+    // The game's report code (the last field of its report text).
+    const int reportCode;
+
+protected:
+    BonusGameLayer(int reportCode, float reportDelay, bool popInBackButton);
+
+    // The game's board; built before the intro popup.
+    virtual void buildBoard() {}
+    // Lines of rules on the intro panel.
+    virtual void buildRules(engine::Node* panel);
+    // Play begins once the intro popup has gone. Until a game has rules of its own it ends at
+    // once with what it has won.
+    virtual void beginPlay();
+    // Runs on a good reply, before the end popup.
+    virtual void willShowEndPopup() {}
+    // Releases the game's records; called when the layer leaves the running scene.
+    virtual void releaseRecords() {}
+
+    // Loads the theme's bonus sheet and puts its background on the root node.
+    void loadThemeArt();
+    void buildIntroPopup();
+    void showEndPopup();
+    void playEffect(const std::string& file) const;
+
+    WqLifeToken lifeToken;
+
+private:
+    const float _reportDelay;
+    const bool _popInBackButton;
+    bool _ended = false;
+    bool _reported = false;
+    bool _closed = false;
+};

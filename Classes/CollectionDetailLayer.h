@@ -1,0 +1,63 @@
+#pragma once
+// The collection award popup: one hotel's board of 16 items over the screen that won an item.
+// It registers the won item with the game server, flies the item into its slot and shows its new
+// count. Over the slot machine, closing it lets the machine go on with the spin's result.
+#include "CommonLayer.h"
+#include "WqURLRequest.h"
+
+#include "base/Vector.h"
+
+namespace engine {
+class EventListenerTouchOneByOne;
+class Sprite;
+class Touch;
+} // namespace engine
+
+namespace Model {
+class ResponseData;
+}
+
+enum { TAG_COLLECTION_DETAIL_LAYER = 1006 };
+
+class CollectionDetailLayer : public CommonLayer {
+public:
+    // source: 1 the slot machine, 0 (or below) the bingo reward screen. An item index outside
+    // 0 to 15 is no item: nothing is sent and every slot stays dark.
+    static CollectionDetailLayer* create(int hotelId, int itemIndex, int source);
+    ~CollectionDetailLayer() override;
+
+    bool init(int hotelId, int itemIndex, int source);
+    void onEnter() override;
+    void onExit() override;
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+
+    void onResponseCallback(Model::ResponseData* response);
+    void showPiece(engine::Node* item);
+    void updateCount(engine::Node* item);
+    void playPutSound();
+    void menuActionClose(Button* sender);
+
+    // The award request's parameter text.
+    std::string awardParams() const;
+    // Position of slot i on the board.
+    static engine::Vec2 slotPosition(int index);
+
+    engine::Sprite* boardSprite = nullptr;
+    Button* closeButton = nullptr;
+    engine::Vector<engine::Sprite*> countBadges;
+    engine::Vector<engine::Sprite*> pieceSprites;
+    int itemIndex = -1;
+    int hotelId = 0;
+    int source = 0;
+    engine::EventListenerTouchOneByOne* touchListener = nullptr;
+    // True once closed: the machine goes on once, however often close is pressed.
+    bool closed = false;
+    // The award answer reaches the popup only while it is on the stage.
+    WqLifeToken lifeToken;
+
+protected:
+    CollectionDetailLayer() = default;
+
+private:
+    engine::Sprite* makeFrame(const std::string& name) const;
+};

@@ -1,0 +1,40 @@
+#pragma once
+// The settings popup: music, sound and notification switches, Facebook login or logout (which
+// restarts the game through the loading screen), the support ID, a support hint and the app's
+// version. It takes every touch on the window while it is up and leaves the back key alone.
+#include "CommonLayer.h"
+
+namespace engine {
+class EventListenerTouchOneByOne;
+class Touch;
+class Event;
+} // namespace engine
+
+class Button;
+
+// Cancels every local notification, then schedules the three reminders: the timed bonus (one of
+// three texts, after the player's countdown, never a negative delay), the daily wheel (3 days)
+// and the free bonus (7 days).
+void rescheduleLocalNotifications();
+
+class SettingLayer : public CommonLayer {
+public:
+    static SettingLayer* create();
+    bool init() override;
+    ~SettingLayer() override;
+
+    void onEnter() override;
+    void onExit() override;
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+
+    void menuActionClose(Button* sender);
+    void menuActionLogin(Button* sender);
+    void menuActionMusic(Button* sender);
+    void menuActionSound(Button* sender);
+    void menuActionNotification(Button* sender);
+
+    engine::EventListenerTouchOneByOne* touchListener = nullptr;
+
+protected:
+    SettingLayer() = default;
+};

@@ -1,0 +1,229 @@
+#pragma once
+// The screen of one slot machine: background, reels, bet and win bars, the machine's buttons, the
+// top bar, the profile slots and, on a progressive-jackpot machine, the jackpot panel. A spin is
+// decided by the game server; the screen starts the reels, sends the play request and lands the
+// reels on the answer's grid, then shows the result.
+//
+// The source is split by concern: SlotGameScene.cpp (screen, fields, stage timers),
+// SlotGameScene_Spin.cpp (spin request and answer), SlotGameScene_Stop.cpp (reel stop, level-up,
+// new hotel, collection chest), SlotGameScene_Buttons.cpp (bet choice and plain buttons),
+// SlotGameScene_Result.cpp (result display and what follows it).
+#include "CommonLayer.h"
+#include "SlotPanel.h"
+#include "WqURLRequest.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Label;
+class Scene;
+class Sprite;
+} // namespace engine
+
+namespace Model {
+class ResponseData;
+class SlotResultPacket;
+class ThemePacket;
+struct BetInfoPacket;
+} // namespace Model
+
+class Button;
+class NumberLabel;
+class SlotGameScene;
+class TopBar;
+
+enum {
+    TAG_DOUBLE_GAME_LAYER = 1103,
+    TAG_LEVEL_UP_POPUP = 1999,
+    TAG_LEVEL_UP_BACKGROUND = 1998,
+    TAG_CHEST_POPUP = 2799,
+    TAG_CHEST_BACKGROUND = 2798,
+    TAG_CHEST_PICTURE = 2797,
+    TAG_JACKPOT_POPUP = 2599,
+    TAG_MEGA_WIN_POPUP = 2499,
+    TAG_FIVE_OF_A_KIND_POPUP = 2399,
+    TAG_FREE_SPIN_BAR = 2999,
+    TAG_FREE_SPIN_COUNT = 2998,
+    TAG_FREE_SPIN_COUNT_OTHER = 2997,
+    TAG_PAY_TABLE_LABEL = 1900,
+    TAG_PROFILE_PICTURE = 100,
+    TAG_WIN_EFFECT = 2699,
+    ACTION_TAG_SPIN_ANIMATION = 2899,
+};
+
+// One queued spin of another player, replayed when its countdown reaches 0.
+struct PlayLog {
+    long long coinChange = 0;
+    long long coinCurrent = 0;
+    int countdown = 0;
+};
+
+// One other player shown beside the machine; id 0 marks an empty slot.
+struct Player {
+    int player_id = 0;
+    std::string name;
+    std::string picture;
+    std::vector<PlayLog> logs;
+};
+
+// Screens and popups of other parts of the game that the machine opens. The app's start-up sets
+// them once those classes exist; until then a hook left empty makes its button do nothing (the
+// shop and the settings) or keeps the machine on screen (the lobby and the main screen).
+struct SlotGameSceneLinks {
+    static std::function<engine::Scene*()> mainScene;           // the street of hotels
+    static std::function<engine::Scene*(int hotel)> lobbyScene; // a hotel's lobby; null when locked
+    static std::function<engine::Node*(int tab)> shopLayer;     // the shop on a kShopTab
+    static std::function<engine::Node*()> settingLayer;         // the settings popup
+    static std::function<engine::Node*(SlotGameScene*)> doubleGameLayer; // the double-up game
+    static void reset();
+};
+
+class SlotGameScene : public CommonLayer {
+public:
+    // A new scene holding a new machine; null when the machine cannot be made, so the running
+    // screen stays.
+    static engine::Scene* scene(int themeId, int columnCount);
+    static SlotGameScene* create(int themeId, int columnCount);
+    ~SlotGameScene() override;
+
+    void onEnter() override;
+    void onExit() override;
+    using CommonLayer::init;
+    // False when the base fails, the theme number names no theme or the reels cannot be made.
+    virtual bool init(int themeId, int columnCount);
+
+    // ---- Spin request and answer
+    void startSpin();
+    void onResponse_PlayGame(Model::ResponseData* response);
+    void stopSpin();
+
+    // ---- Reel stop, level-up, new hotel, collection chest
+    void didSpinStop(engine::Node* node);
+    void showUnlockHotel(int hotelNumber);
+    void visitNewHotel(int hotelNumber);
+    void openChest(Button* sender);
+    void closeChest();
+    void showCollection();
+
+    // ---- Result display and what follows it
+    void showResult();
+    void stopWinAnimation();
+    void getReadyToSpin();
+    void startExpParticle();
+    void closeJackpot();
+    void closeMegaWin();
+    void closeFiveOfAKind();
+    void doubleOn();
+    void doubleOff();
+    long long getTotalBet() const;
+    long long getTotalWin() const;
+    void endBonusGame(long long win);
+    void endDoubleGame(long long win);
+
+    // ---- Buttons
+    void menuActionShop(Button* sender);
+    void menuActionShopKeys();
+    void menuActionLobby(Button* sender);
+    void menuActionPayout(Button* sender);
+    void menuActionSetting(Button* sender);
+    void menuActionBetDown(Button* sender);
+    void menuActionBetUp(Button* sender);
+    void menuActionAutoSpin(Button* sender);
+    void menuActionSpin(Button* sender);
+    void menuActionDouble(Button* sender);
+    void playReelSound();
+
+    // ---- Timers and other players
+    void syncData(float dt);
+    void syncPlayLogs(float dt);
+    void refreshPlayers(float dt);
+    void changeRecentWinner();
+    void changePicture(WqURLRequest* request);
+
+    // ---- Rules, kept apart so they can be checked on their own
+    // The bets a player can choose on a theme: fixedCost on type 3; else betMin, then every table
+    // value above betMin open at the player's level, in table order (repeats kept).
+    static std::vector<int> buildBetList(const Model::ThemePacket& theme, int level,
+                                         const std::vector<Model::BetInfoPacket>& table);
+    // The stored bet when it is one of the list's entries, else the first entry (0 for none).
+    static int chooseStartBet(const std::vector<int>& bets, int stored);
+    // The neighbouring bet, wrapping; entries equal to the current bet are stepped over, so
+    // repeats never hold the buttons on one value. A bet not in the list stays.
+    static int stepBet(const std::vector<int>& bets, int current, bool up);
+    // The play request's parameter text.
+    std::string playParams() const;
+    // The answer's slot packet when the answer succeeded and its grid fits these reels; null
+    // otherwise (such an answer counts as failed).
+    Model::SlotResultPacket* acceptedResult(Model::ResponseData* response) const;
+    // A collection position inside the visible cells, else -1 (no chest).
+    static int checkedCollectionPosition(int position, int columnCount);
+    // The machine's theme packet; null when the number names none.
+    Model::ThemePacket* theme() const;
+    // Path of a theme-pack file: the installed pack under the writable folder, else the copy
+    // bundled with the app.
+    std::string themeFile(const std::string& name) const;
+
+    // ---- Fields
+    int themeId = 0;
+    int hotelId = 0;
+    int columnCount = 0;
+    Model::SlotResultPacket* slotResult = nullptr; // owned: one reference
+    SlotPanel* slotPanel = nullptr;
+    Button* payTableButton = nullptr;
+    Button* autoSpinButton = nullptr;
+    Button* spinButton = nullptr;
+    Button* doubleButton = nullptr;
+    engine::Sprite* winBar = nullptr;
+    engine::Sprite* jackpotPanel = nullptr;
+    engine::Label* totalBetLabel = nullptr;
+    NumberLabel* jackpotLabel = nullptr;
+    NumberLabel* winLabel = nullptr;
+    Button* betUpButton = nullptr;
+    Button* betDownButton = nullptr;
+    long long totalWin = 0;
+    int freeSpinTotalWin = 0;
+    int freeSpinPlayed = 0;
+    bool isFreeSpin = false;
+    bool isAutoSpin = false;
+    bool isBonusGame = false;
+    int reelSoundIndex = 0;
+    int totalBet = 0;
+    int lineCount = 0;
+    std::vector<int> bets;
+    int winLineIndex = -1;
+    std::vector<WinData> winDatas;
+    std::vector<int> gemCells;
+    engine::Label* recentWinnerLabel = nullptr;
+    TopBar* topBar = nullptr;
+    int playRetryCount = 0;
+    std::vector<engine::Sprite*> playerSlots;
+    std::vector<engine::Label*> playerNameLabels;
+    std::vector<engine::Label*> playerCoinLabels;
+    std::vector<Player> players;
+
+    // The back button: off while the reels turn, so the machine is never left mid-spin.
+    Button* backButton = nullptr;
+    // The chest popup's two buttons; both go off once either was pressed.
+    Button* chestOpenButton = nullptr;
+    Button* chestBackButton = nullptr;
+    // Answers and completions of this screen run only while it lives and is on the stage.
+    WqLifeToken lifeToken;
+
+protected:
+    SlotGameScene() = default;
+
+private:
+    void buildLayout();
+    void buildJackpotPanel(float a, float b);
+    void buildProfileSlots();
+    void enterFreeSpinsWaiting();
+    void sendPlayRequest();
+    void jackpotFountain();
+    void levelUp();
+    void flyGems(int cell);
+    void buildChestPopup();
+    void popIn(engine::Node* node);
+    void runSpinIdleAnimation();
+};

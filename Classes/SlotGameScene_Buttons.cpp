@@ -1,0 +1,112 @@
+// The bet choice and the machine's plain buttons: shop, back, pay table, settings; and the reel
+// sound that plays while the reels turn.
+#include "SlotGameScene.h"
+
+#include "Button.h"
+#include "PayoutLayer.h"
+#include "StaticVars.h"
+#include "WqLib.h"
+
+#include "2d/Label.h"
+#include "2d/Scene.h"
+#include "2d/TransitionFade.h"
+#include "actions/ActionInterval.h"
+#include "base/Director.h"
+#include "platform/Audio.h"
+#include "platform/Files.h"
+
+#include <cstdio>
+
+using namespace engine;
+
+namespace {
+
+std::string reelSoundFile(int theme, int index) {
+    char file[64];
+    std::snprintf(file, sizeof file, "sounds/%02d_%d.mp3", theme, index);
+    return file;
+}
+
+} // namespace
+
+int SlotGameScene::stepBet(const std::vector<int>& list, int current, bool up) {
+    const int size = static_cast<int>(list.size());
+    int index = -1;
+    for (int i = 0; i < size; ++i)
+        if (list[i] == current) {
+            index = i;
+            break;
+        }
+    if (index < 0) return current;
+    for (int step = 1; step < size; ++step) {
+        const int next = up ? (index + step) % size : (index - step + size) % size;
+        if (list[next] != current) return list[next];
+    }
+    return current;
+}
+
+void SlotGameScene::menuActionBetDown(Button*) {
+    totalBet = stepBet(bets, totalBet, false);
+    if (!totalBetLabel) return;
+    totalBetLabel->setString("$" + toScoreString(totalBet));
+    totalBetLabel->runAction(Sequence::create(ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.2f, 1.0f)));
+}
+
+void SlotGameScene::menuActionBetUp(Button*) {
+    totalBet = stepBet(bets, totalBet, true);
+    if (!totalBetLabel) return;
+    totalBetLabel->setString("$" + toScoreString(totalBet));
+    totalBetLabel->runAction(Sequence::create(ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.2f, 1.0f)));
+}
+
+void SlotGameScene::menuActionShop(Button* sender) {
+    const int tab = sender && sender->getTag() >= SHOP_TAB_COINS && sender->getTag() <= SHOP_TAB_KEYS
+                        ? sender->getTag()
+                        : SHOP_TAB_COINS;
+    Node* shop = SlotGameSceneLinks::shopLayer ? SlotGameSceneLinks::shopLayer(tab) : nullptr;
+    if (shop) addChild(shop, 90);
+}
+
+void SlotGameScene::menuActionShopKeys() {
+    Node* shop = SlotGameSceneLinks::shopLayer ? SlotGameSceneLinks::shopLayer(SHOP_TAB_KEYS) : nullptr;
+    if (shop) addChild(shop, 90);
+}
+
+void SlotGameScene::menuActionLobby(Button*) {
+    // Never leave with the reels turning: the answer would have nothing to land on.
+    if (slotPanel && slotPanel->running) return;
+    Scene* next = nullptr;
+    if (hotelId < 1) {
+        if (SlotGameSceneLinks::mainScene) next = SlotGameSceneLinks::mainScene();
+    } else if (SlotGameSceneLinks::lobbyScene) {
+        next = SlotGameSceneLinks::lobbyScene(hotelId);
+    }
+    if (!next) return;
+    Director::getInstance()->replaceScene(TransitionFade::create(1.0f, next));
+}
+
+void SlotGameScene::menuActionPayout(Button*) {
+    if (PayoutLayer* table = PayoutLayer::create(this)) addChild(table, 100);
+}
+
+void SlotGameScene::menuActionSetting(Button*) {
+    Node* setting = SlotGameSceneLinks::settingLayer ? SlotGameSceneLinks::settingLayer() : nullptr;
+    if (setting) addChild(setting, 1000);
+}
+
+void SlotGameScene::playReelSound() {
+    Files* files = Files::getInstance();
+    int count = 0;
+    while (count < 100 && !files->fullPathForFilename(reelSoundFile(themeId, count)).empty()) ++count;
+    if (count == 0) return;
+    Audio* audio = Audio::getInstance();
+    if (StaticVars::s_isSoundOn && slotPanel && slotPanel->reelSoundId != 0) {
+        audio->stopEffect(slotPanel->reelSoundId);
+        slotPanel->reelSoundId = 0;
+    }
+    reelSoundIndex = (reelSoundIndex + 1) % count;
+    if (StaticVars::s_isSoundOn) {
+        const unsigned id = audio->playEffect(reelSoundFile(themeId, reelSoundIndex));
+        if (slotPanel) slotPanel->reelSoundId = id;
+    }
+}

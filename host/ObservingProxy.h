@@ -1,0 +1,46 @@
+#pragma once
+// A loopback HTTP relay between the game and its server that prints one line per request the game
+// sends and per answer it gets back (type, status and the player's balances). Parameter texts and
+// bodies are never printed: they carry the access token and the enciphered parameters.
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace host {
+
+class ObservingProxy {
+public:
+    ObservingProxy();
+    ~ObservingProxy();
+    // Relays to the server at the base address ("http://host:port/path"); false when the address
+    // cannot be read or no loopback port is free.
+    bool start(const std::string& targetBase);
+    void stop();
+    // The base address the game should use: this relay, with the target's path.
+    std::string baseURL() const;
+
+    // Names of the requests relayed so far ("LOGIN_USER", "PAYLOG", ...), in order.
+    std::vector<std::string> requestsSeen() const;
+    // The name the host prints for a request path.
+    static std::string nameOfPath(const std::string& path);
+    // "status 0 coins 100 chips 5 keys 3" for an answer body, or "no answer" / "not JSON".
+    static std::string describeAnswer(int httpStatus, const std::string& body);
+
+private:
+    std::unique_ptr<httplib::Server> _server;
+    std::thread _thread;
+    std::string _targetHost;
+    int _targetPort = 0;
+    std::string _basePath;
+    int _port = 0;
+    mutable std::mutex _mutex;
+    std::vector<std::string> _seen;
+};
+
+} // namespace host

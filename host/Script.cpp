@@ -1,0 +1,131 @@
+#include "Script.h"
+
+#include <cstdlib>
+#include <set>
+#include <sstream>
+
+namespace host {
+
+namespace {
+
+// Splits a line into words; "..." keeps spaces; "#" outside quotes ends the line.
+bool tokenize(const std::string& line, std::vector<std::string>& words, std::string& error) {
+    std::size_t i = 0;
+    while (i < line.size()) {
+        char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+        } else if (c == '#') {
+            break;
+        } else if (c == '"') {
+            std::size_t end = line.find('"', i + 1);
+            if (end == std::string::npos) {
+                error = "unclosed quote";
+                return false;
+            }
+            words.push_back(line.substr(i + 1, end - i - 1));
+            i = end + 1;
+        } else {
+            std::size_t end = line.find_first_of(" \t\r#", i);
+            if (end == std::string::npos) end = line.size();
+            words.push_back(line.substr(i, end - i));
+            i = end;
+        }
+    }
+    return true;
+}
+
+bool isNumber(const std::string& text) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    std::strtod(text.c_str(), &end);
+    return end && *end == '\0';
+}
+
+// Checks the shape of one step; "" when it is fine.
+std::string check(const std::vector<std::string>& w) {
+    const std::string& verb = w[0];
+    std::size_t n = w.size();
+    auto optionalSeconds = [&](std::size_t at) { return n == at || (n == at + 1 && isNumber(w[at])); };
+    if (verb == "wait") {
+        if (n < 3 || (w[1] != "scene" && w[1] != "node" && w[1] != "label") || !optionalSeconds(3))
+            return "wait scene|node|label WHAT [SECONDS]";
+    } else if (verb == "tap") {
+        if (n < 3 || (w[1] != "node" && w[1] != "label") || !optionalSeconds(3)) return "tap node|label WHAT [SECONDS]";
+    } else if (verb == "alert") {
+        if (n < 2 || (w[1] != "first" && w[1] != "second") || !optionalSeconds(2)) return "alert first|second [SECONDS]";
+    } else if (verb == "set") {
+        static const std::set<std::string> keys = {"fbsession", "token", "reachable", "purchase", "handback"};
+        if (n != 3 || !keys.count(w[1])) return "set fbsession|token|reachable|purchase|handback VALUE";
+        if (w[1] == "handback" && w[2] != "run" && w[2] != "free") return "set handback run|free";
+        if (w[1] == "fbsession" && w[2] != "on" && w[2] != "off") return "set fbsession on|off";
+        if (w[1] == "reachable" && !isNumber(w[2])) return "set reachable N";
+    } else if (verb == "background" || verb == "pause") {
+        if (n != 2 || !isNumber(w[1]) || std::atof(w[1].c_str()) < 0) return verb + " SECONDS";
+    } else if (verb == "expect") {
+        if (n >= 3 && w[1] == "request") {
+            if (!optionalSeconds(3)) return "expect request NAME [SECONDS]";
+        } else if (n == 4 && (w[1] == "coins" || w[1] == "chips" || w[1] == "keys")) {
+            static const std::set<std::string> ops = {"=", ">", ">=", "<", "<="};
+            if (!ops.count(w[2]) || !isNumber(w[3])) return "expect coins|chips|keys OP N";
+        } else {
+            return "expect request NAME | expect coins|chips|keys OP N";
+        }
+    } else if (verb == "stop") {
+        if (n != 1) return "stop";
+    } else {
+        return "unknown step " + verb;
+    }
+    return "";
+}
+
+} // namespace
+
+bool Script::parse(const std::string& source, std::vector<Step>& steps, std::string& error) {
+    steps.clear();
+    std::istringstream in(source);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        Step step;
+        step.line = number;
+        std::string problem;
+        if (!tokenize(line, step.words, problem)) {
+            error = "line " + std::to_string(number) + ": " + problem;
+            return false;
+        }
+        if (step.words.empty()) continue;
+        problem = check(step.words);
+        if (!problem.empty()) {
+            error = "line " + std::to_string(number) + ": " + problem;
+            return false;
+        }
+        for (const std::string& word : step.words) step.text += (step.text.empty() ? "" : " ") + word;
+        steps.push_back(step);
+    }
+    return true;
+}
+
+const char* Script::defaultScript() {
+    return R"(# A newcomer's first minutes against the local server.
+wait scene LoadingScene
+# The server check passes and the login choice shows.
+wait label "Guest Login" 30
+tap label "Guest Login"
+expect request LOGIN_USER 30
+expect request CHECK_REWARD 30
+# A pending reward is offered once: take it.
+alert first 30
+expect request GET_REWARD 30
+wait scene MainScene 30
+expect coins > 0
+# A trip to the background and back: the main screen stays.
+background 30
+pause 1
+wait scene MainScene
+stop
+)";
+}
+
+} // namespace host

@@ -1,0 +1,37 @@
+#pragma once
+// A script of steps for the host to play, one step a line ("#" starts a comment, "..." quotes):
+//
+//   wait scene NAME [SECONDS]          the running screen is NAME (its class, or its layer tag)
+//   wait node TAGPATH [SECONDS]        a node at that tag path from the running scene ("1001/20")
+//   wait label "TEXT" [SECONDS]        a visible label shows TEXT
+//   tap node TAGPATH | tap label "TEXT"    a tap on the node's centre (waits for it first)
+//   alert first|second [SECONDS]       answers the next native alert with that button
+//   set fbsession on|off | set token TEXT | set reachable N | set purchase TEXT
+//   set handback run|free              how the activity hands Facebook and purchase callbacks back
+//   background SECONDS                 to the background for that long, then back
+//   pause SECONDS                      lets the game run that long
+//   expect request NAME [SECONDS]      the game has sent that request (LOGIN_USER, PAYLOG, ...)
+//   expect coins|chips|keys OP N       the player's balance compares so (OP: = > >= < <=)
+//   stop                               the end
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct Step {
+    int line = 0;
+    std::vector<std::string> words;
+    // The step as the script wrote it, for messages.
+    std::string text;
+};
+
+class Script {
+public:
+    // False with a message naming the line on the first step that is not understood.
+    static bool parse(const std::string& source, std::vector<Step>& steps, std::string& error);
+    // The newcomer's first minutes: launch, the guest login, the main screen, a trip to the
+    // background and back.
+    static const char* defaultScript();
+};
+
+} // namespace host

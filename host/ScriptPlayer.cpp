@@ -1,0 +1,255 @@
+#include "ScriptPlayer.h"
+
+#include "ActivityLink.h"
+#include "CommonLayer.h"
+#include "ObservingProxy.h"
+#include "Output.h"
+#include "StaticVars.h"
+
+#include "2d/Label.h"
+#include "2d/Node.h"
+#include "2d/Scene.h"
+#include "base/Director.h"
+#include "input/EventDispatcher.h"
+#include "platform/App.h"
+#include "platform/Clock.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <thread>
+
+using engine::Director;
+using engine::Node;
+
+namespace host {
+
+namespace {
+
+const double kDefaultTimeout = 10;
+
+std::vector<std::string> fields(const std::string& call) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t bar = call.find('|', start);
+        out.push_back(call.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+    }
+    return out;
+}
+
+bool visibleOnStage(const Node* node) {
+    for (; node; node = node->getParent())
+        if (!node->isVisible()) return false;
+    return true;
+}
+
+bool compare(long long value, const std::string& op, long long wanted) {
+    if (op == "=") return value == wanted;
+    if (op == ">") return value > wanted;
+    if (op == ">=") return value >= wanted;
+    if (op == "<") return value < wanted;
+    return value <= wanted;
+}
+
+} // namespace
+
+ScriptPlayer::ScriptPlayer(std::vector<Step> steps, ActivityLink& java, ObservingProxy& proxy, engine::App& app,
+                           bool fast)
+    : _steps(std::move(steps)), _java(java), _proxy(proxy), _app(app), _fast(fast) {}
+
+std::string ScriptPlayer::runningScreen() {
+    Director* director = Director::getInstance();
+    if (director->isTransitioning()) return "";
+    engine::Scene* scene = director->getRunningScene();
+    if (!scene) return "";
+    for (Node* child : scene->getChildren())
+        if (dynamic_cast<CommonLayer*>(child)) return child->getDescription();
+    return "";
+}
+
+Node* ScriptPlayer::findLabel(Node* root, const std::string& text) {
+    if (!root) return nullptr;
+    if (auto* label = dynamic_cast<engine::Label*>(root))
+        if (label->getString() == text && visibleOnStage(label)) return label;
+    for (Node* child : root->getChildren())
+        if (Node* found = findLabel(child, text)) return found;
+    return nullptr;
+}
+
+Node* ScriptPlayer::findTagPath(Node* root, const std::string& path) {
+    Node* node = root;
+    std::size_t start = 0;
+    while (node && start < path.size()) {
+        std::size_t slash = path.find('/', start);
+        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        node = node->getChildByTag(std::atoi(part.c_str()));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return node;
+}
+
+void ScriptPlayer::observe() {
+    std::string screen = runningScreen();
+    if (!screen.empty() && screen != _screen) {
+        _screen = screen;
+        printLine("scene " + screen);
+    }
+
+    std::vector<std::string> calls = _java.calls();
+    bool alertsArrived = false;
+    for (; _callsSeen < calls.size(); ++_callsSeen) {
+        std::vector<std::string> f = fields(calls[_callsSeen]);
+        const std::string& name = f[0];
+        auto arg = [&](std::size_t i) { return i < f.size() ? f[i] : std::string(); };
+        if (name == "showAlert") {
+            printLine("alert \"" + arg(1) + "\" \"" + arg(2) + "\" [" + arg(3) + "] [" + arg(4) + "]");
+            alertsArrived = true;
+        } else if (name == "addLocalNotification") {
+            printLine("notification \"" + arg(1) + "\" in " + arg(2) + " s");
+        } else if (name == "cancelAllLocalNotifications") {
+            printLine("notifications cancelled");
+        } else if (name == "openUrl") {
+            printLine("open link " + arg(1) + (arg(2) == "true" ? " (forced update)" : ""));
+        } else if (name == "runApplication") {
+            printLine("run application " + arg(1));
+        } else if (name == "endApplication") {
+            printLine("end application");
+        } else if (name == "FBLogin") {
+            printLine(std::string("facebook login") + (arg(1) == "true" ? "" : " (automatic)"));
+        } else if (name == "FBLogout") {
+            printLine("facebook logout");
+        } else if (name == "purchase") {
+            printLine("purchase " + arg(1));
+        }
+    }
+    if (alertsArrived) {
+        // The activity keeps both handles of every unanswered alert, in order.
+        std::vector<long long> held = _java.takeHeldHandles();
+        for (std::size_t i = 0; i + 1 < held.size(); i += 2) _alerts.emplace_back(held[i], held[i + 1]);
+    }
+}
+
+ScriptPlayer::State ScriptPlayer::afterFrame() {
+    observe();
+    while (_next < _steps.size()) {
+        const Step& step = _steps[_next];
+        if (!_started) {
+            _started = true;
+            _stepStart = std::chrono::steady_clock::now();
+            _stepFrames = 0;
+            printLine("step " + step.text);
+        } else {
+            ++_stepFrames;
+        }
+        Outcome outcome = play(step);
+        if (outcome == Outcome::Wait) return State::Running;
+        if (outcome == Outcome::Fail) return State::Failed;
+        _started = false;
+        ++_next;
+        if (step.words[0] == "stop") return State::Done;
+    }
+    return State::Done;
+}
+
+double ScriptPlayer::stepSeconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - _stepStart).count();
+}
+
+double ScriptPlayer::timeoutOf(const Step& step, std::size_t at, double otherwise) const {
+    return step.words.size() > at ? std::atof(step.words[at].c_str()) : otherwise;
+}
+
+ScriptPlayer::Outcome ScriptPlayer::fail(const std::string& why) {
+    _failure = "line " + std::to_string(_steps[_next].line) + " (" + _steps[_next].text + "): " + why;
+    return Outcome::Fail;
+}
+
+Node* ScriptPlayer::target(const Step& step) const {
+    if (!runningScreen().size()) return nullptr;
+    Node* scene = Director::getInstance()->getRunningScene();
+    return step.words[1] == "label" ? findLabel(scene, step.words[2]) : findTagPath(scene, step.words[2]);
+}
+
+ScriptPlayer::Outcome ScriptPlayer::play(const Step& step) {
+    const std::vector<std::string>& w = step.words;
+    const std::string& verb = w[0];
+
+    if (verb == "wait") {
+        bool reached = w[1] == "scene" ? runningScreen() == w[2] ||
+                                             (runningScreen().size() && std::atoi(w[2].c_str()) > 0 &&
+                                              Director::getInstance()->getRunningScene()->getChildByTag(
+                                                  std::atoi(w[2].c_str())))
+                                       : target(step) != nullptr;
+        if (reached) return Outcome::Next;
+        return stepSeconds() > timeoutOf(step, 3, kDefaultTimeout) ? fail("not reached in time") : Outcome::Wait;
+    }
+    if (verb == "tap") {
+        Node* node = target(step);
+        if (!node || !Director::getInstance()->getEventDispatcher()->isEnabled())
+            return stepSeconds() > timeoutOf(step, 3, kDefaultTimeout) ? fail("nothing to tap") : Outcome::Wait;
+        engine::Size size = node->getContentSize();
+        engine::Vec2 at = node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+        engine::EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+        dispatcher->touchBegan(0, at);
+        dispatcher->touchEnded(0, at);
+        printFormat("tap at (%.0f, %.0f)", at.x, at.y);
+        return Outcome::Next;
+    }
+    if (verb == "alert") {
+        if (_alerts.empty())
+            return stepSeconds() > timeoutOf(step, 2, kDefaultTimeout) ? fail("no alert came") : Outcome::Wait;
+        std::pair<long long, long long> handles = _alerts.front();
+        _alerts.pop_front();
+        bool first = w[1] == "first";
+        printLine(std::string("alert answered with the ") + (first ? "first" : "second") + " button");
+        _java.runAndFree(first ? handles.first : handles.second, first ? handles.second : handles.first);
+        return Outcome::Next;
+    }
+    if (verb == "set") {
+        if (w[1] == "fbsession") _java.setBool("fbSessionOpened", w[2] == "on");
+        else if (w[1] == "token") _java.setString("facebookToken", w[2]);
+        else if (w[1] == "reachable") _java.setInt("reachable", std::atoi(w[2].c_str()));
+        else if (w[1] == "purchase") _java.setString("purchaseAnswer", w[2]);
+        else if (w[1] == "handback") _java.setInt("handBackMode", w[2] == "run" ? 1 : 2);
+        return Outcome::Next;
+    }
+    if (verb == "background") {
+        double seconds = std::atof(w[1].c_str());
+        _app.onBackground();
+        printFormat("background for %.1f s", seconds);
+        if (_fast)
+            engine::Clock::advance(seconds);
+        else
+            std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        _app.onForeground();
+        if (Model::UserPacket* user = StaticVars::s_userPacket)
+            printFormat("foreground: timed bonus in %.0f s", static_cast<double>(user->bonusDate));
+        else
+            printLine("foreground");
+        return Outcome::Next;
+    }
+    if (verb == "pause") {
+        double seconds = std::atof(w[1].c_str());
+        return _stepFrames >= static_cast<long>(seconds * 60) ? Outcome::Next : Outcome::Wait;
+    }
+    if (verb == "expect") {
+        if (w[1] == "request") {
+            std::vector<std::string> seen = _proxy.requestsSeen();
+            if (std::find(seen.begin(), seen.end(), w[2]) != seen.end()) return Outcome::Next;
+            return stepSeconds() > timeoutOf(step, 3, kDefaultTimeout) ? fail("request not sent") : Outcome::Wait;
+        }
+        Model::UserPacket* user = StaticVars::s_userPacket;
+        if (!user) return fail("no player yet");
+        long long value = w[1] == "coins" ? user->coins : w[1] == "chips" ? user->chips : user->keys;
+        if (!compare(value, w[2], std::atoll(w[3].c_str())))
+            return fail(w[1] + " is " + std::to_string(value));
+        printFormat("%s %lld", w[1].c_str(), value);
+        return Outcome::Next;
+    }
+    return Outcome::Next;  // stop
+}
+
+} // namespace host

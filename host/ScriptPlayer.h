@@ -1,0 +1,64 @@
+#pragma once
+// Plays a script against the running game between frames, and prints what the player would see
+// change: the screen, the native alerts and notifications the activity received.
+#include "Script.h"
+
+#include <chrono>
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+class App;
+class Node;
+} // namespace engine
+
+namespace host {
+
+class ActivityLink;
+class ObservingProxy;
+
+class ScriptPlayer {
+public:
+    enum class State { Running, Done, Failed };
+
+    ScriptPlayer(std::vector<Step> steps, ActivityLink& java, ObservingProxy& proxy, engine::App& app, bool fast);
+
+    // Called after every frame: reports changes, then plays steps until one has to wait.
+    State afterFrame();
+    const std::string& failure() const { return _failure; }
+
+    // The class name of the running screen, "" while a transition runs or without a screen.
+    static std::string runningScreen();
+    static engine::Node* findLabel(engine::Node* root, const std::string& text);
+    static engine::Node* findTagPath(engine::Node* root, const std::string& path);
+
+private:
+    enum class Outcome { Wait, Next, Fail };
+    void observe();
+    Outcome play(const Step& step);
+    Outcome fail(const std::string& why);
+    double stepSeconds() const;
+    double timeoutOf(const Step& step, std::size_t at, double otherwise) const;
+    engine::Node* target(const Step& step) const;
+
+    std::vector<Step> _steps;
+    ActivityLink& _java;
+    ObservingProxy& _proxy;
+    engine::App& _app;
+    bool _fast;
+
+    std::size_t _next = 0;
+    bool _started = false;
+    std::chrono::steady_clock::time_point _stepStart;
+    long _stepFrames = 0;
+    std::string _failure;
+
+    std::string _screen;
+    std::size_t _callsSeen = 0;
+    std::deque<std::pair<long long, long long>> _alerts;  // handles of unanswered alerts
+};
+
+} // namespace host

@@ -1,0 +1,24 @@
+#pragma once
+// The local game server as a child process on a free loopback port.
+#include <string>
+#include <sys/types.h>
+
+namespace host {
+
+class ServerProcess {
+public:
+    ~ServerProcess();
+    // Starts "<program> --port 0 --db <database> --quiet" and reads the port it reports.
+    bool start(const std::string& program, const std::string& database);
+    // SIGTERM, then SIGKILL when it has not ended after a few seconds.
+    void stop();
+    int port() const { return _port; }
+    // "http://127.0.0.1:<port>/zuzazadiduzedi"
+    std::string baseURL() const;
+
+private:
+    pid_t _pid = -1;
+    int _port = 0;
+};
+
+} // namespace host
