@@ -44,8 +44,7 @@ std::string cloudFile() { return "ui/cloud_" + std::to_string(randomDraw() % 6 +
 
 // The main screen, the lobby and the rest read the pictures of the login answer from the cache.
 void fetchPicture(const std::string& url) {
-    if (url.empty()) return;
-    log("LoadingScene: picture %s", url.c_str());
+    if (!url.empty()) CommonLayer::downloadImage(url);
 }
 
 std::string join(std::initializer_list<std::string> fields) {
@@ -334,21 +333,10 @@ void LoadingScene::onResponse_CheckServer(Model::ResponseData* response) {
     releaseResponseData(response);
 }
 
-bool LoadingScene::isOpenableLink(const std::string& url) {
-    for (const char* scheme : {"market://", "https://", "http://"})
-        if (url.compare(0, std::char_traits<char>::length(scheme), scheme) == 0 &&
-            url.size() > std::char_traits<char>::length(scheme))
-            return true;
-    return false;
-}
-
 void LoadingScene::updateAllow() {
-    // The screen stays as it is, busy indicator included: the start-up ends here.
-    if (!isOpenableLink(updateUrl)) {
-        log("LoadingScene: update link refused");
-        return;
-    }
-    WqLib::openURL(updateUrl, forceUpdate);
+    // The screen stays as it is, busy indicator included: the start-up ends here. The store link
+    // comes from the server and is opened only when it is a market, https or http address.
+    CommonLayer::openServerLink(updateUrl, forceUpdate);
 }
 
 void LoadingScene::quit() { App::quit(0); }

@@ -58,8 +58,6 @@ public:
     void menuActionFacebook(Button* sender);
     void menuActionGuest(Button* sender);
 
-    // Store links the update notice may open: "market://", "https://" and "http://" only.
-    static bool isOpenableLink(const std::string& url);
     // Loading screens alive now; the last one to go unloads the screen's atlas and textures.
     static int liveCount();
 

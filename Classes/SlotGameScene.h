@@ -9,6 +9,7 @@
 // new hotel, collection chest), SlotGameScene_Buttons.cpp (bet choice and plain buttons),
 // SlotGameScene_Result.cpp (result display and what follows it).
 #include "CommonLayer.h"
+#include "Player.h"
 #include "SlotPanel.h"
 #include "WqURLRequest.h"
 
@@ -51,21 +52,9 @@ enum {
     TAG_PROFILE_PICTURE = 100,
     TAG_WIN_EFFECT = 2699,
     ACTION_TAG_SPIN_ANIMATION = 2899,
-};
-
-// One queued spin of another player, replayed when its countdown reaches 0.
-struct PlayLog {
-    long long coinChange = 0;
-    long long coinCurrent = 0;
-    int countdown = 0;
-};
-
-// One other player shown beside the machine; id 0 marks an empty slot.
-struct Player {
-    int player_id = 0;
-    std::string name;
-    std::string picture;
-    std::vector<PlayLog> logs;
+    TAG_FREE_SPIN_RESULT = 2996,
+    TAG_BIG_WIN_EFFECT = 2299,
+    ACTION_TAG_WIN_EFFECT = 2698,
 };
 
 // Screens and popups of other parts of the game that the machine opens. The app's start-up sets
@@ -141,6 +130,60 @@ public:
     void refreshPlayers(float dt);
     void changeRecentWinner();
     void changePicture(WqURLRequest* request);
+
+    // ==== Result display, modes, celebrations, hand-off and other players (second half)
+
+    // ---- Result display and win lines (SlotGameScene_Result.cpp)
+    void nextWinAnimation(float dt);
+    void refreshTotalWin();
+    // The presentation a winning result gets, by kind and size.
+    enum class WinShow { None, WinSound, BigWin, MegaWin, FiveOfAKind, Jackpot };
+    static WinShow chooseWinShow(const Model::SlotResultPacket& result, long long totalBet);
+    // The winning lines of an answer. The three lists are walked to the shortest; cells outside a
+    // grid of that many columns are skipped and a line's count is held to its cells.
+    static std::vector<WinData> buildWinDatas(const Model::SlotResultPacket& result, int columns);
+    // Scale of the win label for a win: 1 below 1,000,000, else 6 / (1.2 x (digits - 1)).
+    static float winLabelScale(long long totalScore);
+    // Reel-sprite index (column x 3 + row) of an answer's cell (row x columns + column); -1 when
+    // the cell lies outside the grid.
+    static int spriteIndexOfCell(int cell, int columns);
+
+    // ---- Free spins and auto spin (SlotGameScene_Modes.cpp)
+    void checkFreeSpin();
+    void finishFreeSpin();
+    void showFreeSpinResult();
+    void closeFreeSpinResult();
+    void startFreeSpinEffect();
+    // The player's free spins left on this machine (0 without an entry).
+    int freeSpinsLeft() const;
+    // The pause before a spin that the machine starts by itself, by what the last result shows.
+    float pauseBeforeNextSpin() const;
+
+    // ---- Celebrations and share posts (SlotGameScene_Celebrations.cpp)
+    void showJackpotResult();
+    void showMegaWin();
+    void showFiveOfAKind();
+    void startBigWinEffect();
+    void menuActionJackpotShare(Button* sender);
+    void menuActionMegaWinShare(Button* sender);
+    void menuAction5ofakindShare(Button* sender);
+
+    // ---- Bonus and double-up hand-off (SlotGameScene_Bonus.cpp)
+    void startBonusGameEffect();
+    void startBonusGame();
+    // The bet per line.
+    int getBet() const;
+    // The theme's bonus game, made for this machine; null for a type outside 1 to 4.
+    engine::Node* createBonusGame();
+
+    // ---- Other players (SlotGameScene_Players.cpp)
+    void onResponse_PlayLogData(WqURLRequest* request);
+
+    // The number the free-spin counter shows, kept here rather than read back from its label.
+    int freeSpinsShown = 0;
+    // The picture address each profile slot last asked for; a late picture of another address is
+    // only cached.
+    std::vector<std::string> shownPictures;
 
     // ---- Rules, kept apart so they can be checked on their own
     // The bets a player can choose on a theme: fixedCost on type 3; else betMin, then every table
@@ -226,4 +269,18 @@ private:
     void buildChestPopup();
     void popIn(engine::Node* node);
     void runSpinIdleAnimation();
+
+    // Second half.
+    void scheduleNextSpin(float delay);
+    void buildFreeSpinBar(int count, const engine::Vec2& start);
+    void showTitleEffect(const std::string& file);
+    void showPlayer(int slot, const PlayLog& log, bool isNew, float g);
+    void showPlayerPicture(int slot);
+    engine::Node* buildWinBox(int tag, const std::string& title, bool sparkleOverBox);
+    void addWinButtons(engine::Node* holder, const std::function<void(Button*)>& share,
+                       const std::function<void(Button*)>& back);
+    void addTwinkles(engine::Node* target, unsigned cycles);
+    void shareWin(const std::string& title, const std::string& message);
+    void slideOut(engine::Node* game);
+    void slideBackIn(const std::function<void()>& then);
 };

@@ -1,13 +1,12 @@
 // EncryptUtil::Encrypt of a 200-byte parameter text against the same AES-128-CBC straight
 // through OpenSSL's EVP on the same zero-filled bytes. Goal: within 1.5x.
+#include "BenchReport.h"
 #include "BuildSettings.h"
 #include "EncryptUtil.h"
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
-#include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -44,30 +43,12 @@ void EvpDirect(benchmark::State& state) {
 }
 BENCHMARK(EvpDirect);
 
-// Console output plus the per-iteration times, for the ratio line.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        // The fastest plain run of each benchmark: repetitions make the ratio steadier.
-        for (const auto& run : runs) {
-            if (run.run_type != Run::RT_Iteration) continue;
-            auto it = times.find(run.run_name.function_name);
-            if (it == times.end() || run.GetAdjustedRealTime() < it->second)
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double ours = reporter.times["EncryptUtilEncrypt"], base = reporter.times["EvpDirect"];
-    if (ours > 0 && base > 0)
-        std::printf("EncryptUtil::Encrypt %.1f ns, EVP %.1f ns: ratio %.2fx (goal within 1.5x)\n", ours, base, ours / base);
+    bench::printRatio(reporter, {"EncryptUtilEncrypt", "EncryptUtil::Encrypt"}, {"EvpDirect", "EVP"}, "ns", 1, 1.5);
     return 0;
 }

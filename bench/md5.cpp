@@ -1,12 +1,11 @@
 // WqLib::getMD5 of 32 MiB against OpenSSL's one-shot MD5. Goal: within 1.1x.
 #define OPENSSL_SUPPRESS_DEPRECATED
+#include "BenchReport.h"
 #include "WqLib.h"
 
 #include <benchmark/benchmark.h>
 #include <openssl/md5.h>
 
-#include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -45,29 +44,12 @@ void OpenSslMD5(benchmark::State& state) {
 }
 BENCHMARK(OpenSslMD5)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        // The fastest plain run of each benchmark: repetitions make the ratio steadier.
-        for (const auto& run : runs) {
-            if (run.run_type != Run::RT_Iteration) continue;
-            auto it = times.find(run.run_name.function_name);
-            if (it == times.end() || run.GetAdjustedRealTime() < it->second)
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double ours = reporter.times["WqLibGetMD5"], base = reporter.times["OpenSslMD5"];
-    if (ours > 0 && base > 0)
-        std::printf("WqLib::getMD5 %.2f ms, OpenSSL MD5 %.2f ms: ratio %.2fx (goal within 1.1x)\n", ours, base, ours / base);
+    bench::printRatio(reporter, {"WqLibGetMD5", "WqLib::getMD5"}, {"OpenSslMD5", "OpenSSL MD5"}, "ms", 2, 1.1);
     return 0;
 }

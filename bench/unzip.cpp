@@ -1,5 +1,6 @@
 // WqLib::unzip of a 20 MiB pack of 200 files against minizip's own read loop into memory.
 // Goal: within 1.3x. The pack is made once in a temporary folder, removed at the end.
+#include "BenchReport.h"
 #include "WqLib.h"
 
 #include "base/Log.h"
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -111,21 +111,6 @@ void MinizipReadLoop(benchmark::State& state) {
 }
 BENCHMARK(MinizipReadLoop)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        // The fastest plain run of each benchmark: repetitions make the ratio steadier.
-        for (const auto& run : runs) {
-            if (run.run_type != Run::RT_Iteration) continue;
-            auto it = times.find(run.run_name.function_name);
-            if (it == times.end() || run.GetAdjustedRealTime() < it->second)
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -138,13 +123,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "could not make the pack\n");
         return 1;
     }
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
-    double ours = reporter.times["WqLibUnzip"], base = reporter.times["MinizipReadLoop"];
-    if (ours > 0 && base > 0)
-        std::printf("WqLib::unzip %.2f ms, minizip read loop %.2f ms: ratio %.2fx (goal within 1.3x)\n", ours, base,
-                    ours / base);
+    bench::printRatio(reporter, {"WqLibUnzip", "WqLib::unzip"}, {"MinizipReadLoop", "minizip read loop"}, "ms", 2, 1.3);
     return 0;
 }

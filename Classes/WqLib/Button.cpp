@@ -104,24 +104,9 @@ void Button::onExit() {
 void Button::setSpriteFrame(const std::string& frameName) { Sprite::setSpriteFrame(frameName); }
 
 Rect Button::getViewRect() const {
-    Vec2 origin = convertToWorldSpace(Vec2::ZERO);
-    float scaleX = getScaleX();
-    float scaleY = getScaleY();
-    for (const Node* p = getParent(); p; p = p->getParent()) {
-        scaleX *= p->getScaleX();
-        scaleY *= p->getScaleY();
-    }
-    const Size& size = getContentSize();
-    if (scaleX < 0) {
-        origin.x += size.width * scaleX;
-        scaleX = -scaleX;
-    }
-    if (scaleY < 0) {
-        origin.y += size.height * scaleY;
-        scaleY = -scaleY;
-    }
+    const Rect rect = worldRectOf(this);
     const float m = touchMargin;
-    return Rect(origin.x - m, origin.y - m, size.width * scaleX + m, size.height * scaleY + m);
+    return Rect(rect.origin.x - m, rect.origin.y - m, rect.size.width + m, rect.size.height + m);
 }
 
 bool Button::isInRect(Touch* touch) const { return scrollView && scrollView->containsTouchLocation(touch); }

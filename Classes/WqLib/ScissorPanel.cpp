@@ -1,5 +1,7 @@
 #include "WqLib/ScissorPanel.h"
 
+#include "WqLib.h"
+
 #include "base/Director.h"
 #include "render/GLView.h"
 
@@ -24,25 +26,7 @@ bool ScissorPanel::initWithSize(const Size& size) {
 
 ScissorPanel::~ScissorPanel() = default;
 
-Rect ScissorPanel::getViewRect() const {
-    Vec2 origin = convertToWorldSpace(Vec2::ZERO);
-    float scaleX = getScaleX();
-    float scaleY = getScaleY();
-    for (const Node* p = getParent(); p; p = p->getParent()) {
-        scaleX *= p->getScaleX();
-        scaleY *= p->getScaleY();
-    }
-    const Size& size = getContentSize();
-    if (scaleX < 0) {
-        origin.x += size.width * scaleX;
-        scaleX = -scaleX;
-    }
-    if (scaleY < 0) {
-        origin.y += size.height * scaleY;
-        scaleY = -scaleY;
-    }
-    return Rect(origin.x, origin.y, size.width * scaleX, size.height * scaleY);
-}
+Rect ScissorPanel::getViewRect() const { return worldRectOf(this); }
 
 void ScissorPanel::visit(Renderer* renderer, const Transform& parentTransform, uint32_t parentFlags) {
     if (!isVisible()) return;

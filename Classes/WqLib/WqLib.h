@@ -53,6 +53,9 @@ void setColorWithChildren(engine::Ref* object, const engine::Color3B& color);
 // Pauses (resumes) the sprite children and, below them, their sprite children; not the node itself.
 void pauseActionWithChildren(engine::Node* node);
 void resumeActionWithChildren(engine::Node* node);
+// The node's content rectangle in world points: its scale times every parent's, a flip turned
+// into a positive size (rotation and skew ignored). Buttons and clipping panels test against it.
+engine::Rect worldRectOf(const engine::Node* node);
 
 // ---- WqLib: the library's static operations
 

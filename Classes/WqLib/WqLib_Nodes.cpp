@@ -60,3 +60,23 @@ void pauseActionWithChildren(engine::Node* node) {
 void resumeActionWithChildren(engine::Node* node) {
     if (node) pauseSpriteChildren(node, false);
 }
+
+engine::Rect worldRectOf(const engine::Node* node) {
+    engine::Vec2 origin = node->convertToWorldSpace(engine::Vec2::ZERO);
+    float scaleX = node->getScaleX();
+    float scaleY = node->getScaleY();
+    for (const engine::Node* p = node->getParent(); p; p = p->getParent()) {
+        scaleX *= p->getScaleX();
+        scaleY *= p->getScaleY();
+    }
+    const engine::Size& size = node->getContentSize();
+    if (scaleX < 0) {
+        origin.x += size.width * scaleX;
+        scaleX = -scaleX;
+    }
+    if (scaleY < 0) {
+        origin.y += size.height * scaleY;
+        scaleY = -scaleY;
+    }
+    return engine::Rect(origin.x, origin.y, size.width * scaleX, size.height * scaleY);
+}

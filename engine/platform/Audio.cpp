@@ -36,6 +36,14 @@ void Audio::record(AudioCall call) {
     _calls.push_back(std::move(call));
 }
 
+void Audio::setVolume(float& target, const char* op, float volume) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    target = clampVolume(volume);
+    AudioCall c = makeCall(op);
+    c.value = volume;
+    record(std::move(c));
+}
+
 void Audio::preloadEffect(const std::string& file) {
     bool missing = fileMissing(file);
     std::lock_guard<std::mutex> lock(_mutex);
@@ -91,13 +99,7 @@ void Audio::resumeAllEffects() {
     record(makeCall("resumeAllEffects"));
 }
 
-void Audio::setEffectsVolume(float volume) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _effectsVolume = clampVolume(volume);
-    AudioCall c = makeCall("setEffectsVolume");
-    c.value = volume;
-    record(std::move(c));
-}
+void Audio::setEffectsVolume(float volume) { setVolume(_effectsVolume, "setEffectsVolume", volume); }
 
 float Audio::getEffectsVolume() const {
     std::lock_guard<std::mutex> lock(_mutex);
@@ -143,13 +145,7 @@ bool Audio::isBackgroundMusicPlaying() const {
     return _musicPlaying && !_musicPaused;
 }
 
-void Audio::setBackgroundMusicVolume(float volume) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _musicVolume = clampVolume(volume);
-    AudioCall c = makeCall("setBackgroundMusicVolume");
-    c.value = volume;
-    record(std::move(c));
-}
+void Audio::setBackgroundMusicVolume(float volume) { setVolume(_musicVolume, "setBackgroundMusicVolume", volume); }
 
 float Audio::getBackgroundMusicVolume() const {
     std::lock_guard<std::mutex> lock(_mutex);

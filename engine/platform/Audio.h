@@ -68,6 +68,8 @@ private:
     Audio() = default;
     AudioCall makeCall(const char* op, const std::string& file = std::string()) const;
     void record(AudioCall call);
+    // Takes the lock, stores the clamped volume in target and records op with the volume asked for.
+    void setVolume(float& target, const char* op, float volume);
 
     mutable std::mutex _mutex;
     std::vector<AudioCall> _calls;

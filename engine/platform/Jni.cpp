@@ -1,6 +1,7 @@
 #include "platform/Jni.h"
 
 #include "base/Log.h"
+#include "platform/Utf8.h"
 
 #include <atomic>
 #include <cstdint>
@@ -22,24 +23,6 @@ struct AttachGuard {
 thread_local AttachGuard t_attach;
 
 constexpr char32_t kReplacement = 0xFFFD;
-
-void appendUtf8(char32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 void appendUtf16(char32_t cp, std::u16string& out) {
     if (cp < 0x10000) {
@@ -211,11 +194,11 @@ std::string Jni::utf16ToUtf8(const std::u16string& text) {
         char32_t u = text[i];
         if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             char32_t lo = text[++i];
-            appendUtf8(0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00), out);
+            utf8::append(0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00), out);
         } else if (u >= 0xD800 && u <= 0xDFFF) {
-            appendUtf8(kReplacement, out);
+            utf8::append(kReplacement, out);
         } else {
-            appendUtf8(u, out);
+            utf8::append(u, out);
         }
     }
     return out;

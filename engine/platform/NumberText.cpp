@@ -11,17 +11,25 @@ namespace numbertext {
 namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-} // namespace
 
-int leadingInt(const std::string& text) {
+// Skips the leading blanks and an optional sign; the index of the first character after them.
+std::size_t skipBlanksAndSign(const std::string& text, bool& negative) {
     std::size_t i = 0;
     const std::size_t n = text.size();
     while (i < n && isBlank(text[i])) ++i;
-    bool negative = false;
+    negative = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) {
         negative = text[i] == '-';
         ++i;
     }
+    return i;
+}
+} // namespace
+
+int leadingInt(const std::string& text) {
+    bool negative;
+    std::size_t i = skipBlanksAndSign(text, negative);
+    const std::size_t n = text.size();
     long long value = 0;
     for (; i < n && isDigit(text[i]); ++i) {
         value = value * 10 + (text[i] - '0');
@@ -36,14 +44,9 @@ int leadingInt(const std::string& text) {
 }
 
 double leadingDouble(const std::string& text) {
-    std::size_t i = 0;
+    bool negative;
+    std::size_t i = skipBlanksAndSign(text, negative);
     const std::size_t n = text.size();
-    while (i < n && isBlank(text[i])) ++i;
-    bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
     // Only plain decimal forms: digits, a point, an exponent (no "inf", "nan" or hex).
     std::size_t start = i;
     std::size_t j = i;

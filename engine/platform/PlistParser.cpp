@@ -1,6 +1,7 @@
 #include "platform/PlistParser.h"
 
 #include "platform/NumberText.h"
+#include "platform/Utf8.h"
 
 #include <charconv>
 #include <climits>
@@ -126,24 +127,6 @@ private:
         }
     }
 
-    static void appendUtf8(uint32_t cp, std::string& out) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-
     static bool decodeEntities(const std::string& in, std::string& out) {
         for (std::size_t i = 0; i < in.size();) {
             if (in[i] != '&') {
@@ -166,7 +149,7 @@ private:
                 auto res = std::from_chars(first, last, cp, hex ? 16 : 10);
                 if (first == last || res.ec != std::errc() || res.ptr != last) return false;
                 if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-                appendUtf8(cp, out);
+                utf8::append(cp, out);
             } else {
                 return false;
             }

@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "platform/Files.h"
 #include "platform/NumberText.h"
+#include "platform/Utf8.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -14,24 +15,6 @@
 namespace engine {
 
 namespace {
-
-void appendUtf8(uint32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 void appendQuoted(const std::string& s, std::string& out) {
     out += '"';
@@ -142,7 +125,7 @@ private:
                 } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
                     return false;
                 }
-                appendUtf8(cp, out);
+                utf8::append(cp, out);
                 break;
             }
             default: return false;

@@ -9,10 +9,13 @@ Routes:
                                else 200 "ok"
     GET  /posts                200, every recorded body in order, each followed by "\\n"
 """
-import signal
+import os
 import sys
 import threading
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
+from loopback import serve_until_stdin_closes  # noqa: E402
 
 _posts = []
 _lock = threading.Lock()
@@ -55,20 +58,7 @@ class Handler(BaseHTTPRequestHandler):
 def main():
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
-    print("PORT=%d" % server.server_address[1], flush=True)
-
-    def stop(*_):
-        threading.Thread(target=server.shutdown, daemon=True).start()
-
-    signal.signal(signal.SIGTERM, stop)
-
-    def watch_stdin():
-        sys.stdin.read()
-        stop()
-
-    threading.Thread(target=watch_stdin, daemon=True).start()
-    server.serve_forever(poll_interval=0.1)
-    server.server_close()
+    serve_until_stdin_closes(server, "PORT=%d" % server.server_address[1])
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 // The purchase-log cache: its stored form, removal, and the re-send at start against a loopback
 // stand-in of the game server's "/order/setPaylog".
 #include "EngineTest.h"
+#include "PythonServer.h"
 
 #include "HttpUtil.h"
 #include "WqHttpClient.h"
@@ -9,17 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -72,70 +64,14 @@ INSTANTIATE_TEST_SUITE_P(
 // tests/java/paylog_server.py on an ephemeral loopback port.
 class PaylogServer {
 public:
-    PaylogServer() = default;
-    PaylogServer(const PaylogServer&) = delete;
-    PaylogServer& operator=(const PaylogServer&) = delete;
-    ~PaylogServer() { stop(); }
+    bool start() { return _server.start(PAYLOG_SERVER_SCRIPT); }
+    void stop() { _server.stop(); }
 
-    bool start() {
-        int toChild[2], fromChild[2];
-        if (pipe(toChild) != 0) return false;
-        if (pipe(fromChild) != 0) {
-            close(toChild[0]);
-            close(toChild[1]);
-            return false;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, toChild[1]);
-        posix_spawn_file_actions_addclose(&actions, fromChild[0]);
-        std::string script = PAYLOG_SERVER_SCRIPT;
-        char python[] = "python3";
-        char* argv[] = {python, &script[0], nullptr};
-        int rc = posix_spawnp(&_pid, "python3", &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(toChild[0]);
-        close(fromChild[1]);
-        _stdin = toChild[1];
-        fcntl(_stdin, F_SETFD, FD_CLOEXEC);
-        if (rc != 0) {
-            _pid = -1;
-            close(fromChild[0]);
-            stop();
-            return false;
-        }
-        FILE* out = fdopen(fromChild[0], "r");
-        char line[128] = {0};
-        bool ok = out && std::fgets(line, sizeof line, out) && std::sscanf(line, "PORT=%d", &_port) == 1;
-        if (out) std::fclose(out);
-        if (!ok) stop();
-        return ok;
-    }
-
-    void stop() {
-        if (_stdin >= 0) {
-            close(_stdin);  // the server ends when its stdin closes
-            _stdin = -1;
-        }
-        if (_pid > 0) {
-            int status = 0;
-            for (int i = 0; i < 100 && waitpid(_pid, &status, WNOHANG) == 0; ++i) usleep(20000);
-            if (waitpid(_pid, &status, WNOHANG) == 0) {
-                kill(_pid, SIGKILL);
-                waitpid(_pid, &status, 0);
-            }
-            _pid = -1;
-        }
-    }
-
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(_port) + "/zuzazadiduzedi"; }
+    std::string base() const { return _server.url("/zuzazadiduzedi"); }
 
     // The bodies the server received, in order.
     std::vector<std::string> posts() const {
-        WqURLRequest* request =
-            WqHttpClient::getInstance()->startSyncLoad("http://127.0.0.1:" + std::to_string(_port) + "/posts", "");
+        WqURLRequest* request = WqHttpClient::getInstance()->startSyncLoad(_server.url("/posts"), "");
         std::string text;
         if (request && request->responseCode == 200) text.assign(request->data.begin(), request->data.end());
         if (request) request->release();
@@ -148,9 +84,7 @@ public:
     }
 
 private:
-    pid_t _pid = -1;
-    int _stdin = -1;
-    int _port = 0;
+    testsupport::PythonServer _server;
 };
 
 class PaylogResend : public testsupport::EngineTest {
