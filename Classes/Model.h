@@ -306,6 +306,14 @@ struct BetInfoPacket {
     int value = 0;
 };
 
+// A heap copy of a packet, autoreleased: what every packet's clone() returns.
+template <class T>
+T* autoreleasedCopy(const T& source) {
+    auto* copy = new T(source);
+    copy->autorelease();
+    return copy;
+}
+
 // An engine object array of packets, as the packet map holds the list keys ("THEME_PACKETS").
 template <class T>
 class PacketArray : public engine::Ref {

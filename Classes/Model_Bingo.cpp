@@ -2,10 +2,6 @@
 
 namespace Model {
 
-BingoPacket* BingoPacket::clone() const {
-    auto* copy = new BingoPacket(*this);
-    copy->autorelease();
-    return copy;
-}
+BingoPacket* BingoPacket::clone() const { return autoreleasedCopy(*this); }
 
 } // namespace Model

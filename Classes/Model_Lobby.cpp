@@ -3,15 +3,6 @@
 
 namespace Model {
 
-namespace {
-template <class T>
-T* autoreleasedCopy(const T& source) {
-    auto* copy = new T(source);
-    copy->autorelease();
-    return copy;
-}
-} // namespace
-
 HotelPacket* HotelPacket::clone() const { return autoreleasedCopy(*this); }
 ThemePacket* ThemePacket::clone() const { return autoreleasedCopy(*this); }
 NewsPacket* NewsPacket::clone() const { return autoreleasedCopy(*this); }

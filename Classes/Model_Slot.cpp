@@ -2,10 +2,6 @@
 
 namespace Model {
 
-SlotResultPacket* SlotResultPacket::clone() const {
-    auto* copy = new SlotResultPacket(*this);
-    copy->autorelease();
-    return copy;
-}
+SlotResultPacket* SlotResultPacket::clone() const { return autoreleasedCopy(*this); }
 
 } // namespace Model

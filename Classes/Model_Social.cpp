@@ -3,15 +3,6 @@
 
 namespace Model {
 
-namespace {
-template <class T>
-T* autoreleasedCopy(const T& source) {
-    auto* copy = new T(source);
-    copy->autorelease();
-    return copy;
-}
-} // namespace
-
 LeaderboardPacket* LeaderboardPacket::clone() const { return autoreleasedCopy(*this); }
 FriendPacket* FriendPacket::clone() const { return autoreleasedCopy(*this); }
 InvitePacket* InvitePacket::clone() const { return autoreleasedCopy(*this); }

@@ -2,11 +2,7 @@
 
 namespace Model {
 
-UserPacket* UserPacket::clone() const {
-    auto* copy = new UserPacket(*this);
-    copy->autorelease();
-    return copy;
-}
+UserPacket* UserPacket::clone() const { return autoreleasedCopy(*this); }
 
 float UserPacket::getXpPercent() const {
     float low = static_cast<float>(minExp);

@@ -1,5 +1,6 @@
 #include "WqLib/Button.h"
 
+#include "WqLib/WqLib.h"
 #include "WqLib/WqScrollView.h"
 
 #include "actions/ActionInterval.h"

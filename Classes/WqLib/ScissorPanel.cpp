@@ -1,6 +1,6 @@
 #include "WqLib/ScissorPanel.h"
 
-#include "WqLib.h"
+#include "WqLib/WqLib.h"
 
 #include "base/Director.h"
 #include "render/GLView.h"

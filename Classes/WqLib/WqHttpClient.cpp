@@ -28,6 +28,19 @@ const int kSyncTimeoutSeconds = 30;
 // A bound on redirect chains, so that a redirect loop fails at once instead of at the time-out.
 const long kMaxRedirects = 10;
 
+// What every asynchronous start takes from its caller: the callback, the user data (retained
+// until the completion) and the owner token.
+void takeCallerParts(WqURLRequest* request, const WqHttpClient::Callback& callback, engine::Ref* userData,
+                     const WqLifeToken* owner) {
+    request->isAsync = true;
+    if (callback) request->callback = callback;
+    if (userData) {
+        request->userData = userData;
+        userData->retain();
+    }
+    if (owner) request->tieTo(*owner);
+}
+
 int curlProgress(void* clientp, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow) {
     return WqHttpClient::progress_func(clientp, dltotal, dlnow, ultotal, ulnow);
 }
@@ -215,17 +228,11 @@ WqURLRequest* WqHttpClient::startAsyncLoad(const Callback& callback, const std::
     request->url = url;
     request->isBinary = false;
     request->timeout = timeout;
-    request->isAsync = true;
     if (!postData.empty()) {
         request->isPost = true;
         request->postData = postData;
     }
-    if (callback) request->callback = callback;
-    if (userData) {
-        request->userData = userData;
-        userData->retain();
-    }
-    if (owner) request->tieTo(*owner);
+    takeCallerParts(request, callback, userData, owner);
     launch(request);
     return request;
 }
@@ -244,14 +251,8 @@ WqURLRequest* WqHttpClient::startAsyncDownloadAndUnzip(const Callback& callback,
     request->isBinary = true;
     request->md5 = md5;
     request->timeout = kPackTimeoutSeconds;
-    request->isAsync = true;
     request->savePath = engine::Files::getInstance()->getWritablePath() + "data/";
-    if (callback) request->callback = callback;
-    if (userData) {
-        request->userData = userData;
-        userData->retain();
-    }
-    if (owner) request->tieTo(*owner);
+    takeCallerParts(request, callback, userData, owner);
     launch(request);
     return request;
 }

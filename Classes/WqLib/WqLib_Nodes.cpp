@@ -1,4 +1,5 @@
-// Helpers that apply one action, opacity, colour, pause or resume to a whole node tree.
+// Helpers that apply one action, opacity, colour, pause or resume to a whole node tree, and the
+// world rectangle of a node.
 #include "WqLib.h"
 
 #include "2d/Label.h"
