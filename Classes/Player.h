@@ -26,9 +26,9 @@ class PlayerRoster {
 public:
     PlayerRoster() = delete;
 
-    static const int kSlots = 5;
+    static constexpr int kSlots = 5;
     // Spins kept waiting per slot; a later spin beyond it is dropped.
-    static const std::size_t kMaxQueue = 30;
+    static constexpr std::size_t kMaxQueue = 30;
 
     // The slots' ids in slot order joined by "::" ("0::0::0::0::0" at the start).
     static std::string idsText(const std::vector<Player>& players);

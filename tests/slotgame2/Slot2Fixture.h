@@ -9,6 +9,7 @@
 #include "HttpUtil.h"
 #include "Model.h"
 #include "SlotGameScene.h"
+#include "SlotPanel.h"
 #include "StaticVars.h"
 
 #include "2d/Label.h"
@@ -166,6 +167,18 @@ protected:
             machine->freeSpinTotalWin += r.totalScore;
             machine->freeSpinPlayed += 1;
         }
+    }
+
+    // Lands the reels on a plain grid, so that the result's cells exist.
+    bool land() {
+        SlotPanel* panel = machine->slotPanel;
+        SlotPanel::Grid grid(machine->columnCount, std::vector<int>{1, 2, 3});
+        bool stopped = false;
+        panel->startSpin();
+        if (!panel->stopSpin(grid, [&stopped](engine::Node*) { stopped = true; }, 0, -1)) return false;
+        frames.stepUntil([&] { return stopped; }, 1200);
+        panel->running = false;
+        return stopped && panel->visibleCells.size() == static_cast<std::size_t>(machine->columnCount * 3);
     }
 
     // A result shown as after the reels stopped.
