@@ -3,6 +3,9 @@
 #include "BingoGameScene.h"
 #include "CommonLayer.h"
 #include "LoadingScene.h"
+#include "MainScene.h"
+#include "SettingLayer.h"
+#include "SlotGameScene.h"
 #include "StaticVars.h"
 #include "WqLib.h"
 
@@ -88,6 +91,9 @@ bool AppDelegate::onLaunch() {
 
     // Every restart (network error, Facebook login or logout) goes back through a new loading screen.
     CommonLayer::setLoadingSceneFactory([] { return LoadingScene::scene(); });
+    // The slot machine's way home and its settings popup; the lobby and the shop come with their screens.
+    SlotGameSceneLinks::mainScene = [] { return MainScene::scene(); };
+    SlotGameSceneLinks::settingLayer = []() -> Node* { return SettingLayer::create(); };
     director->runWithScene(LoadingScene::scene());
     return true;
 }

@@ -35,14 +35,12 @@ std::function<Scene*()> SlotGameSceneLinks::mainScene;
 std::function<Scene*(int)> SlotGameSceneLinks::lobbyScene;
 std::function<Node*(int)> SlotGameSceneLinks::shopLayer;
 std::function<Node*()> SlotGameSceneLinks::settingLayer;
-std::function<Node*(SlotGameScene*)> SlotGameSceneLinks::doubleGameLayer;
 
 void SlotGameSceneLinks::reset() {
     mainScene = nullptr;
     lobbyScene = nullptr;
     shopLayer = nullptr;
     settingLayer = nullptr;
-    doubleGameLayer = nullptr;
 }
 
 namespace {

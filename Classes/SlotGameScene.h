@@ -65,7 +65,6 @@ struct SlotGameSceneLinks {
     static std::function<engine::Scene*(int hotel)> lobbyScene; // a hotel's lobby; null when locked
     static std::function<engine::Node*(int tab)> shopLayer;     // the shop on a kShopTab
     static std::function<engine::Node*()> settingLayer;         // the settings popup
-    static std::function<engine::Node*(SlotGameScene*)> doubleGameLayer; // the double-up game
     static void reset();
 };
 

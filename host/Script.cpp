@@ -71,6 +71,15 @@ std::string check(const std::vector<std::string>& w) {
         } else {
             return "expect request NAME | expect coins|chips|keys OP N";
         }
+    } else if (verb == "open") {
+        if (n < 3 || w[1] != "slot" || !isNumber(w[2]) || std::atoi(w[2].c_str()) < 1 || !optionalSeconds(3))
+            return "open slot THEME [SECONDS]";
+    } else if (verb == "bet") {
+        if (n != 2 || (w[1] != "up" && w[1] != "down")) return "bet up|down";
+    } else if (verb == "spin") {
+        static const std::set<std::string> goals = {"win", "freespins", "bonus"};
+        if (n > 3 || (n >= 2 && !goals.count(w[1])) || (n == 3 && (!isNumber(w[2]) || std::atoi(w[2].c_str()) < 1)))
+            return "spin [win|freespins|bonus [MAX]]";
     } else if (verb == "stop") {
         if (n != 1) return "stop";
     } else {
@@ -124,6 +133,16 @@ expect coins > 0
 background 30
 pause 1
 wait scene MainScene
+# Golden Nile, one bet step up: spins to a win, a free-spin series and a bonus game (with the
+# local server's default seed they come within the first forty spins).
+open slot 2
+wait scene SlotGameScene 10
+bet up
+spin
+spin win 20
+spin freespins 60
+spin bonus 30
+wait scene SlotGameScene
 stop
 )";
 }

@@ -12,6 +12,11 @@
 //   pause SECONDS                      lets the game run that long
 //   expect request NAME [SECONDS]      the game has sent that request (LOGIN_USER, PAYLOG, ...)
 //   expect coins|chips|keys OP N       the player's balance compares so (OP: = > >= < <=)
+//   open slot THEME [SECONDS]          enters theme THEME's slot machine (once the player is known)
+//   bet up|down                        presses the machine's bet button
+//   spin [win|freespins|bonus [MAX]]   spins once, or until a win, a free-spin series closed at
+//                                      its popup, or a bonus game handed back, in at most MAX spins;
+//                                      popups on the way (chest, level-up, celebrations) are closed
 //   stop                               the end
 #include <string>
 #include <vector>
@@ -30,7 +35,7 @@ public:
     // False with a message naming the line on the first step that is not understood.
     static bool parse(const std::string& source, std::vector<Step>& steps, std::string& error);
     // The newcomer's first minutes: launch, the guest login, the main screen, a trip to the
-    // background and back.
+    // background and back, then a slot machine spun through a win, free spins and a bonus game.
     static const char* defaultScript();
 };
 

@@ -91,6 +91,15 @@ Node* ScriptPlayer::findTagPath(Node* root, const std::string& path) {
     return node;
 }
 
+void ScriptPlayer::tapCentre(Node* node) {
+    engine::Size size = node->getContentSize();
+    engine::Vec2 at = node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+    engine::EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    dispatcher->touchBegan(0, at);
+    dispatcher->touchEnded(0, at);
+    printFormat("tap at (%.0f, %.0f)", at.x, at.y);
+}
+
 void ScriptPlayer::observe() {
     std::string screen = runningScreen();
     if (!screen.empty() && screen != _screen) {
@@ -140,6 +149,7 @@ ScriptPlayer::State ScriptPlayer::afterFrame() {
             _started = true;
             _stepStart = std::chrono::steady_clock::now();
             _stepFrames = 0;
+            _slotBegun = false;
             printLine("step " + step.text);
         } else {
             ++_stepFrames;
@@ -190,13 +200,36 @@ ScriptPlayer::Outcome ScriptPlayer::play(const Step& step) {
         Node* node = target(step);
         if (!node || !Director::getInstance()->getEventDispatcher()->isEnabled())
             return stepSeconds() > timeoutOf(step, 3, kDefaultTimeout) ? fail("nothing to tap") : Outcome::Wait;
-        engine::Size size = node->getContentSize();
-        engine::Vec2 at = node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
-        engine::EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
-        dispatcher->touchBegan(0, at);
-        dispatcher->touchEnded(0, at);
-        printFormat("tap at (%.0f, %.0f)", at.x, at.y);
+        tapCentre(node);
         return Outcome::Next;
+    }
+    if (verb == "open") {
+        std::string error;
+        if (SlotPlayer::open(std::atoi(w[2].c_str()), error)) return Outcome::Next;
+        if (!error.empty()) return fail(error);
+        return stepSeconds() > timeoutOf(step, 3, kDefaultTimeout) ? fail("no player or no such theme yet") : Outcome::Wait;
+    }
+    if (verb == "bet") {
+        if (!SlotPlayer::runningMachine())
+            return stepSeconds() > kDefaultTimeout ? fail("no slot machine on screen") : Outcome::Wait;
+        std::string error;
+        return SlotPlayer::bet(w[1] == "up", error) ? Outcome::Next : fail(error);
+    }
+    if (verb == "spin") {
+        const int spins = w.size() > 2 ? std::atoi(w[2].c_str()) : 1;
+        if (!_slotBegun) {
+            if (!SlotPlayer::runningMachine())
+                return stepSeconds() > kDefaultTimeout ? fail("no slot machine on screen") : Outcome::Wait;
+            SlotPlayer::Goal goal = SlotPlayer::Goal::Spin;
+            if (w.size() > 1) SlotPlayer::parseGoal(w[1], goal);
+            _slot.begin(goal, spins);
+            _slotBegun = true;
+        }
+        if (stepSeconds() > kDefaultTimeout * (3 + spins)) return fail("the machine stood still");
+        std::string error;
+        SlotPlayer::Progress progress = _slot.advance(error);
+        if (progress == SlotPlayer::Progress::Fail) return fail(error);
+        return progress == SlotPlayer::Progress::Done ? Outcome::Next : Outcome::Wait;
     }
     if (verb == "alert") {
         if (_alerts.empty())

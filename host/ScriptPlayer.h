@@ -2,6 +2,7 @@
 // Plays a script against the running game between frames, and prints what the player would see
 // change: the screen, the native alerts and notifications the activity received.
 #include "Script.h"
+#include "SlotPlayer.h"
 
 #include <chrono>
 #include <cstddef>
@@ -34,6 +35,8 @@ public:
     static std::string runningScreen();
     static engine::Node* findLabel(engine::Node* root, const std::string& text);
     static engine::Node* findTagPath(engine::Node* root, const std::string& path);
+    // A tap (touch down and up) on the node's centre, as the player's finger would.
+    static void tapCentre(engine::Node* node);
 
 private:
     enum class Outcome { Wait, Next, Fail };
@@ -55,6 +58,9 @@ private:
     std::chrono::steady_clock::time_point _stepStart;
     long _stepFrames = 0;
     std::string _failure;
+
+    SlotPlayer _slot;
+    bool _slotBegun = false;
 
     std::string _screen;
     std::size_t _callsSeen = 0;

@@ -35,8 +35,8 @@ int readPort(int fd, int timeoutMs) {
 
 ServerProcess::~ServerProcess() { stop(); }
 
-bool ServerProcess::start(const std::string& program, const std::string& database) {
-    std::vector<std::string> args = {program, "--port", "0", "--db", database, "--quiet"};
+bool ServerProcess::start(const std::string& program, const std::string& database, unsigned long long seed) {
+    std::vector<std::string> args = {program, "--port", "0", "--db", database, "--seed", std::to_string(seed), "--quiet"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(&a[0]);
     argv.push_back(nullptr);

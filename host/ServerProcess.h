@@ -8,8 +8,9 @@ namespace host {
 class ServerProcess {
 public:
     ~ServerProcess();
-    // Starts "<program> --port 0 --db <database> --quiet" and reads the port it reports.
-    bool start(const std::string& program, const std::string& database);
+    // Starts "<program> --port 0 --db <database> --seed <seed> --quiet" and reads the port it
+    // reports. The seed makes the server's spins the same from run to run.
+    bool start(const std::string& program, const std::string& database, unsigned long long seed);
     // SIGTERM, then SIGKILL when it has not ended after a few seconds.
     void stop();
     int port() const { return _port; }

@@ -45,6 +45,10 @@
 
 namespace {
 
+// The local server's seed unless --seed says otherwise: the default script's spins reach a win,
+// a free-spin series and a bonus game with it.
+const unsigned long long kDefaultSeed = 386;
+
 struct Options {
     bool fast = false;
     bool verbose = false;
@@ -53,15 +57,16 @@ struct Options {
     std::string scriptFile;  // empty plays the default script
     std::string dataDir;     // empty uses a fresh temporary folder
     double timeout = 600;    // real seconds for the whole run
+    unsigned long long seed = kDefaultSeed;  // the local server's spins
     float width = 960, height = 640;
 };
 
 const char* kUsage =
     "usage: game-host [--fast] [--server URL] [--script FILE] [--data DIR] [--window WxH]\n"
-    "                 [--timeout SECONDS] [--verbose] [--print-script]\n"
+    "                 [--seed N] [--timeout SECONDS] [--verbose] [--print-script]\n"
     "  --fast          frames as fast as possible on a simulated clock (1/60 s per frame)\n"
     "  --server URL    play against that server's base address instead of a local game-server\n"
-    "  --script FILE   the steps to play (default: a newcomer's first minutes)\n"
+    "  --script FILE   the steps to play (default: a newcomer's first minutes, then a slot machine)\n"
     "  --data DIR      the app's writable folder, kept between runs (default: a fresh one)\n";
 
 bool parseOptions(int argc, char** argv, Options& options) {
@@ -79,6 +84,12 @@ bool parseOptions(int argc, char** argv, Options& options) {
         else if (arg == "--server") { if (!value(options.server)) return false; }
         else if (arg == "--script") { if (!value(options.scriptFile)) return false; }
         else if (arg == "--data") { if (!value(options.dataDir)) return false; }
+        else if (arg == "--seed") {
+            char* end = nullptr;
+            if (!value(text)) return false;
+            options.seed = std::strtoull(text.c_str(), &end, 10);
+            if (text.empty() || *end != '\0' || text[0] == '-') return false;
+        }
         else if (arg == "--timeout") {
             if (!value(text)) return false;
             options.timeout = std::atof(text.c_str());
@@ -120,6 +131,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::fputs(kUsage, stderr);
+        std::fprintf(stderr, "  --seed N        the local game-server's seed for its spins (default: %llu)\n", kDefaultSeed);
         return 2;
     }
     std::string source = host::Script::defaultScript();
@@ -168,12 +180,13 @@ int main(int argc, char** argv) {
 
     std::string target = options.server;
     if (target.empty()) {
-        if (!g_server.start(GAME_SERVER_PATH, data + "game.db")) {
+        if (!g_server.start(GAME_SERVER_PATH, data + "game.db", options.seed)) {
             std::fprintf(stderr, "game-host: game-server did not start (%s)\n", GAME_SERVER_PATH);
             finish(1);
         }
         target = g_server.baseURL();
-        host::printLine("server " + target + " (local, database " + data + "game.db)");
+        host::printLine("server " + target + " (local, seed " + std::to_string(options.seed) + ", database " + data +
+                        "game.db)");
     } else {
         host::printLine("server " + target);
     }
