@@ -1,6 +1,8 @@
 // End to end: every request type through HttpUtil::requestData to a real game-server, with the
 // client's own parser reading the answers, and the failure answers the client must survive.
+#include "FrameDriver.h"
 #include "GameServerFixture.h"
+#include "SendRequest.h"
 #include "HttpUtil.h"
 #include "Model.h"
 #include "TempDir.h"
@@ -11,10 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -38,27 +38,13 @@ protected:
         engine::Log::setEcho(true);
     }
 
-    void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine::Director::getInstance()->step(1.0f / 60.0f);
-    }
+    void step(int count = 1) { frames.step(count); }
 
     // Sends one request and pumps frames (the transfer runs on a real thread) until its answer
     // has been delivered. The response stays alive until the end of the test.
     Model::ResponseData* send(REQUEST::RequestType type, const std::string& params) {
-        Model::ResponseData* answer = nullptr;
-        bool done = false;
-        HttpUtil::SharedUtil()->requestData(
-            [&](Model::ResponseData* r) {
-                answer = r;
-                done = true;
-            },
-            params, type, 10);
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done && std::chrono::steady_clock::now() < deadline) {
-            step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        EXPECT_TRUE(done) << "no answer to request type " << type;
+        Model::ResponseData* answer = testsupport::sendAndWait(frames, type, params);
+        EXPECT_TRUE(answer) << "no answer to request type " << type;
         if (answer) kept.push_back(answer);
         return answer;
     }
@@ -77,6 +63,7 @@ protected:
         return me;
     }
 
+    testsupport::FrameDriver frames;
     testsupport::TempDir writable;
     testsupport::GameServerFixture server;
     std::string savedBase;

@@ -83,13 +83,7 @@ protected:
 
     // Steps frames while real time passes, so the server's answers can arrive.
     bool waitFor(const std::function<bool()>& condition, double seconds = 10) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            frames.step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return frames.stepUntilRealTime(condition, seconds, std::chrono::milliseconds(2));
     }
 
     bool spinStopped() { return machine && !machine->slotPanel->running && machine->slotResult; }

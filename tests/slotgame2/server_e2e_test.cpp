@@ -12,6 +12,7 @@
 #include "MatchGameLayer.h"
 #include "ModalLayer.h"
 #include "NumberLabel.h"
+#include "SendRequest.h"
 #include "WqLib.h"
 #include "SlotPanel.h"
 
@@ -22,7 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 using namespace slot2;
 
@@ -59,16 +59,7 @@ protected:
     }
 
     Model::ResponseData* send(REQUEST::RequestType type, const std::string& params) {
-        Model::ResponseData* answer = nullptr;
-        bool done = false;
-        HttpUtil::SharedUtil()->requestData(
-            [&](Model::ResponseData* r) {
-                answer = r;
-                done = true;
-            },
-            params, type, 10);
-        waitFor([&] { return done; });
-        return answer;
+        return testsupport::sendAndWait(frames, type, params, 15);
     }
 
     // A guest login that keeps the player and the lists the machine reads.
@@ -100,13 +91,7 @@ protected:
 
     // Steps frames while real time passes, so the server's answers can arrive.
     bool waitFor(const std::function<bool()>& condition, double seconds = 15) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            frames.step();
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-        }
-        return true;
+        return frames.stepUntilRealTime(condition, seconds, std::chrono::microseconds(300));
     }
 
     // Waits for the answer of a spin that has started and for its reels to stop; a chest is

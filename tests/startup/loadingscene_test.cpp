@@ -30,7 +30,6 @@
 #include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace engine;
@@ -86,13 +85,7 @@ protected:
 
     // Steps frames (real requests take real time) until the condition holds.
     bool runUntil(const std::function<bool()>& condition, double seconds = 15) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            frames.step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return frames.stepUntilRealTime(condition, seconds);
     }
     void runFor(double seconds) {
         runUntil([] { return false; }, seconds);

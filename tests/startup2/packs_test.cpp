@@ -21,7 +21,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -182,13 +181,7 @@ protected:
 
     // Steps frames until the condition holds; the transfers run on real threads.
     bool pumpUntil(const std::function<bool()>& done, double limitSeconds = 30) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            frames.step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return frames.stepUntilRealTime(done, limitSeconds, std::chrono::milliseconds(2));
     }
     bool pumpUntilIdle() {
         bool idle = pumpUntil([] { return WqHttpClient::getInstance()->getRequestCount() == 0; });

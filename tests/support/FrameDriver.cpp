@@ -3,6 +3,7 @@
 #include "base/Director.h"
 
 #include <cmath>
+#include <thread>
 
 namespace testsupport {
 
@@ -27,6 +28,17 @@ bool FrameDriver::stepUntil(const std::function<bool()>& condition, int budget) 
         if (condition()) return true;
     }
     return false;
+}
+
+bool FrameDriver::stepUntilRealTime(const std::function<bool()>& condition, double seconds,
+                                    std::chrono::microseconds pause) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        stepBy(_dt);
+        std::this_thread::sleep_for(pause);
+    }
+    return true;
 }
 
 } // namespace testsupport

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <functional>
 
 namespace testsupport {
@@ -19,6 +20,10 @@ public:
     // Steps until the condition holds, at most `budget` frames; true when it held.
     // The condition is checked before the first step too.
     bool stepUntil(const std::function<bool()>& condition, int budget = 600);
+    // Steps frames while real time passes (a pause after each), for answers that come from real
+    // threads, until the condition holds or `seconds` of real time are gone; true when it held.
+    bool stepUntilRealTime(const std::function<bool()>& condition, double seconds,
+                           std::chrono::microseconds pause = std::chrono::milliseconds(1));
     int framesStepped() const { return _frames; }
 
 private:
