@@ -40,11 +40,6 @@ Label* textLabel(const std::string& text, float size, const Color4B& colour) {
     return label;
 }
 
-// The pop-in of the frame's panels: 1.1, 0.95, 1.0.
-FiniteTimeAction* popIn() {
-    return Sequence::create(ScaleTo::create(0.15f, 1.1f), ScaleTo::create(0.1f, 0.95f), ScaleTo::create(0.1f, 1.0f));
-}
-
 } // namespace
 
 BonusGameLayer::BonusGameLayer(int code, float reportDelay, bool popInBackButton)
@@ -87,20 +82,14 @@ void BonusGameLayer::loadThemeArt() {
 void BonusGameLayer::buildRules(Node*) {}
 
 void BonusGameLayer::buildIntroPopup() {
-    ModalLayer* popup = ModalLayer::create();
-    if (!popup) return;
-    addChild(popup, 5, TAG_BONUS_INTRO_POPUP);
-    Sprite* panel = Sprite::create("ui/bonus/bonus_start_popup.png");
-    if (!panel) panel = Sprite::create();
-    panel->setPosition(480, 320);
-    panel->setScale(0);
-    popup->rootNode->addChild(panel);
+    Sprite* panel = ModalLayer::openPanel(this, 5, TAG_BONUS_INTRO_POPUP, "ui/bonus/bonus_start_popup.png");
+    if (!panel) return;
     buildRules(panel);
     if (Button* start = Button::create("ui/bonus/btn_bonus_start.png", [this](Button* b) { startGame(b); }, Button::JELLY)) {
         start->setPosition(panel->getContentSize().width / 2, 100);
         panel->addChild(start);
     }
-    panel->runAction(Sequence::create(DelayTime::create(0.5f), popIn()));
+    panel->runAction(Sequence::create(DelayTime::create(0.5f), popInAction()));
 }
 
 void BonusGameLayer::startGame(Button* start) {
@@ -149,14 +138,9 @@ void BonusGameLayer::onResponse_SendResult(Model::ResponseData* response) {
 }
 
 void BonusGameLayer::showEndPopup() {
-    ModalLayer* popup = ModalLayer::create();
-    if (!popup) return;
-    addChild(popup, 10, TAG_BONUS_END_POPUP);
-    Sprite* panel = Sprite::create("ui/bonus/bonus_end_popup.png");
-    if (!panel) panel = Sprite::create();
-    panel->setPosition(480, 320);
-    panel->setScale(0);
-    popup->rootNode->addChild(panel, 0, TAG_BONUS_END_PANEL);
+    Sprite* panel =
+        ModalLayer::openPanel(this, 10, TAG_BONUS_END_POPUP, "ui/bonus/bonus_end_popup.png", 0, TAG_BONUS_END_PANEL);
+    if (!panel) return;
     const float pw = panel->getContentSize().width;
     const int amount = getWin();
 
@@ -194,7 +178,7 @@ void BonusGameLayer::showEndPopup() {
                                              ScaleTo::create(0.05f, 1.0f)));
         }
     }
-    panel->runAction(Sequence::create(CallFunc::create([this]() { playRewardSound(); }), popIn()));
+    panel->runAction(Sequence::create(CallFunc::create([this]() { playRewardSound(); }), popInAction()));
 }
 
 void BonusGameLayer::playEffect(const std::string& file) const {

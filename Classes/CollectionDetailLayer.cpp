@@ -11,10 +11,6 @@
 #include "2d/Sprite.h"
 #include "actions/ActionInstant.h"
 #include "actions/ActionInterval.h"
-#include "base/Director.h"
-#include "input/EventDispatcher.h"
-#include "input/EventListenerTouchOneByOne.h"
-#include "input/Touch.h"
 #include "media/SpriteFrameCache.h"
 #include "platform/Audio.h"
 #include "platform/Files.h"
@@ -54,10 +50,6 @@ CollectionDetailLayer* CollectionDetailLayer::create(int hotel, int item, int so
     }
     delete layer;
     return nullptr;
-}
-
-CollectionDetailLayer::~CollectionDetailLayer() {
-    if (touchListener) touchListener->release();
 }
 
 Vec2 CollectionDetailLayer::slotPosition(int index) {
@@ -202,29 +194,15 @@ void CollectionDetailLayer::menuActionClose(Button*) {
 }
 
 void CollectionDetailLayer::onEnter() {
-    if (!touchListener) {
-        touchListener = EventListenerTouchOneByOne::create();
-        touchListener->retain();
-        touchListener->setSwallowTouches(true);
-        touchListener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
-        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener, this);
-    }
+    touchListener.start(this, true);
     CommonLayer::onEnter();
 }
 
 void CollectionDetailLayer::onExit() {
-    if (touchListener) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(touchListener);
-        touchListener->release();
-        touchListener = nullptr;
-    }
+    touchListener.stop();
     // An award answer that comes after the popup has gone is not for it.
     lifeToken.invalidate();
     Node::onExit();
 }
 
-bool CollectionDetailLayer::onTouchBegan(Touch* touch, Event*) {
-    Node* parent = getParent();
-    if (!touch || !parent) return false;
-    return getBoundingBox().containsPoint(parent->convertToNodeSpace(touch->getLocation()));
-}
+bool CollectionDetailLayer::onTouchBegan(Touch* touch, Event*) { return LayerTouchListener::isOn(this, touch); }

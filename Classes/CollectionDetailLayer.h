@@ -3,14 +3,13 @@
 // It registers the won item with the game server, flies the item into its slot and shows its new
 // count. Over the slot machine, closing it lets the machine go on with the spin's result.
 #include "CommonLayer.h"
+#include "LayerTouchListener.h"
 #include "WqURLRequest.h"
 
 #include "base/Vector.h"
 
 namespace engine {
-class EventListenerTouchOneByOne;
 class Sprite;
-class Touch;
 } // namespace engine
 
 namespace Model {
@@ -24,7 +23,6 @@ public:
     // source: 1 the slot machine, 0 (or below) the bingo reward screen. An item index outside
     // 0 to 15 is no item: nothing is sent and every slot stays dark.
     static CollectionDetailLayer* create(int hotelId, int itemIndex, int source);
-    ~CollectionDetailLayer() override;
 
     bool init(int hotelId, int itemIndex, int source);
     void onEnter() override;
@@ -49,7 +47,7 @@ public:
     int itemIndex = -1;
     int hotelId = 0;
     int source = 0;
-    engine::EventListenerTouchOneByOne* touchListener = nullptr;
+    LayerTouchListener touchListener;
     // True once closed: the machine goes on once, however often close is pressed.
     bool closed = false;
     // The award answer reaches the popup only while it is on the stage.

@@ -237,6 +237,10 @@ Rect CommonLayer::convertToScaledBoungingBox(const Rect& rect) {
     return Rect(rect.origin.x * scale, rect.origin.y * scale, rect.size.width * scale, rect.size.height * scale);
 }
 
+FiniteTimeAction* CommonLayer::popInAction() {
+    return Sequence::create(ScaleTo::create(0.15f, 1.1f), ScaleTo::create(0.1f, 0.95f), ScaleTo::create(0.1f, 1.0f));
+}
+
 void CommonLayer::networkError() {
     PopupMessage message;
     message.title = "Connection Error!";

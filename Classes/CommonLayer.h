@@ -13,6 +13,7 @@
 namespace engine {
 class Event;
 class EventListenerKeyboard;
+class FiniteTimeAction;
 class Scene;
 class Sprite;
 enum class KeyCode : int;
@@ -75,6 +76,10 @@ public:
     void setButtonEnableFalse(engine::Node* node);
 
     static engine::Rect convertToScaledBoungingBox(const engine::Rect& rect);
+
+    // The pop-in of a popup's panel shown from scale 0: it swells to 1.1, dips to 0.95 and
+    // settles at 1, in 0.35 s.
+    static engine::FiniteTimeAction* popInAction();
 
     // Message boxes at z 10000 on this layer. The error box's button restarts the game.
     void networkError();

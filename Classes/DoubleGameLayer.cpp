@@ -58,10 +58,6 @@ Label* textLabel(const std::string& text, float size, const Color4B& colour) {
     return label;
 }
 
-FiniteTimeAction* popIn() {
-    return Sequence::create(ScaleTo::create(0.15f, 1.1f), ScaleTo::create(0.1f, 0.95f), ScaleTo::create(0.1f, 1.0f));
-}
-
 } // namespace
 
 // ---- The card
@@ -181,14 +177,8 @@ void DoubleGameLayer::buildDeck() {
 }
 
 void DoubleGameLayer::buildIntroPopup() {
-    ModalLayer* popup = ModalLayer::create();
-    if (!popup) return;
-    addChild(popup, 5, TAG_DOUBLE_INTRO_POPUP);
-    Sprite* panel = Sprite::create("ui/popup_bg_l.png");
-    if (!panel) panel = Sprite::create();
-    panel->setPosition(480, 320);
-    panel->setScale(0);
-    popup->rootNode->addChild(panel, 20);
+    Sprite* panel = ModalLayer::openPanel(this, 5, TAG_DOUBLE_INTRO_POPUP, "ui/popup_bg_l.png", 20);
+    if (!panel) return;
     const float w = panel->getContentSize().width;
     placed(panel, "ui/titles/title_double.png", w / 2, 535, 0);
     if (Label* line = textLabel("Multiply your BIG / MEGA win!!", 45, Color4B(255, 186, 0, 255))) {
@@ -213,7 +203,7 @@ void DoubleGameLayer::buildIntroPopup() {
         start->setPosition(w / 2, 80);
         panel->addChild(start);
     }
-    panel->runAction(Sequence::create(DelayTime::create(0.5f), popIn()));
+    panel->runAction(Sequence::create(DelayTime::create(0.5f), popInAction()));
 }
 
 void DoubleGameLayer::onEnter() {
@@ -392,14 +382,8 @@ void DoubleGameLayer::onResponse_SendResult(Model::ResponseData* response) {
 }
 
 void DoubleGameLayer::showEndPopup() {
-    ModalLayer* popup = ModalLayer::create();
-    if (!popup) return;
-    addChild(popup, 10);
-    Sprite* panel = Sprite::create("ui/bonus/bonus_end_popup.png");
-    if (!panel) panel = Sprite::create();
-    panel->setPosition(480, 320);
-    panel->setScale(0);
-    popup->rootNode->addChild(panel, 10);
+    Sprite* panel = ModalLayer::openPanel(this, 10, Node::INVALID_TAG, "ui/bonus/bonus_end_popup.png", 10);
+    if (!panel) return;
     const float w = panel->getContentSize().width;
     const long long amount = getWin();
     const Color4B gold(253, 170, 13, 255);
@@ -435,7 +419,7 @@ void DoubleGameLayer::showEndPopup() {
         back->runAction(Sequence::create(ScaleTo::create(0.1f, 1.1f), ScaleTo::create(0.05f, 0.95f), ScaleTo::create(0.05f, 1.0f)));
         panel->addChild(back);
     }
-    panel->runAction(Spawn::create(FadeTo::create(0.3f, 255), popIn()));
+    panel->runAction(Spawn::create(FadeTo::create(0.3f, 255), popInAction()));
 }
 
 void DoubleGameLayer::close(Button* sender) {

@@ -1,9 +1,6 @@
 #include "GalleryView.h"
 
 #include "2d/Sprite.h"
-#include "base/Director.h"
-#include "input/EventDispatcher.h"
-#include "input/EventListenerTouchOneByOne.h"
 #include "input/Touch.h"
 #include "platform/Clock.h"
 
@@ -57,12 +54,7 @@ GalleryView* GalleryView::create(const Size& size) {
     return nullptr;
 }
 
-GalleryView::~GalleryView() {
-    if (touchListener) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(touchListener);
-        touchListener->release();
-    }
-}
+GalleryView::~GalleryView() { touchListener.stop(); }
 
 bool GalleryView::init(const Size& size) {
     if (!LayerColor::initWithColor(Color4B(0, 0, 0, 0), size.width, size.height)) return false;
@@ -86,26 +78,12 @@ bool GalleryView::init(const Size& size) {
 void GalleryView::onEnter() {
     LayerColor::onEnter();
     scheduleUpdate();
-    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
-    if (touchListener) {
-        dispatcher->removeEventListener(touchListener);
-        touchListener->release();
-    }
     // Does not swallow: the items' own presses still arrive.
-    touchListener = EventListenerTouchOneByOne::create();
-    touchListener->retain();
-    touchListener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    touchListener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-    touchListener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    dispatcher->addEventListenerWithSceneGraphPriority(touchListener, this);
+    touchListener.start(this, false);
 }
 
 void GalleryView::onExit() {
-    if (touchListener) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(touchListener);
-        touchListener->release();
-        touchListener = nullptr;
-    }
+    touchListener.stop();
     LayerColor::onExit();
 }
 

@@ -4,6 +4,7 @@
 // item, and marks the item standing exactly in the middle as the centre. A background picture
 // follows the strip at a twentieth of its movement.
 #include "Button.h"
+#include "LayerTouchListener.h"
 
 #include "2d/LayerColor.h"
 #include "base/Vector.h"
@@ -11,7 +12,6 @@
 #include <cstdint>
 
 namespace engine {
-class EventListenerTouchOneByOne;
 class Sprite;
 class Touch;
 class Event;
@@ -82,7 +82,7 @@ public:
     ThemeSprite* center = nullptr;
     float frontX = 0;
     int index = 0;
-    engine::EventListenerTouchOneByOne* touchListener = nullptr;
+    LayerTouchListener touchListener;
     engine::Vector<ThemeSprite*> themes;
     engine::Vec2 touchStart;
     float margin = 0;

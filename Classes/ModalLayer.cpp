@@ -1,9 +1,6 @@
 #include "ModalLayer.h"
 
-#include "base/Director.h"
-#include "input/EventDispatcher.h"
-#include "input/EventListenerTouchOneByOne.h"
-#include "input/Touch.h"
+#include "2d/Sprite.h"
 
 #include <new>
 
@@ -19,8 +16,16 @@ ModalLayer* ModalLayer::create() {
     return nullptr;
 }
 
-ModalLayer::~ModalLayer() {
-    if (touchListener) touchListener->release();
+Sprite* ModalLayer::openPanel(Node* parent, int z, int tag, const std::string& picture, int panelZ, int panelTag) {
+    ModalLayer* popup = create();
+    if (!popup) return nullptr;
+    parent->addChild(popup, z, tag);
+    Sprite* panel = Sprite::create(picture);
+    if (!panel) panel = Sprite::create();
+    panel->setPosition(480, 320);
+    panel->setScale(0);
+    popup->rootNode->addChild(panel, panelZ, panelTag);
+    return panel;
 }
 
 bool ModalLayer::init() {
@@ -30,35 +35,17 @@ bool ModalLayer::init() {
 }
 
 void ModalLayer::onEnter() {
-    if (touchListener) {
-        // Entering again: drop the old registration so one listener swallows for the layer.
-        Director::getInstance()->getEventDispatcher()->removeEventListener(touchListener);
-        touchListener->release();
-    }
-    touchListener = EventListenerTouchOneByOne::create();
-    touchListener->retain();
-    touchListener->setSwallowTouches(true);
-    touchListener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener, this);
+    touchListener.start(this, true);
     // The plain node step: no back-key listener of the base screen.
     Node::onEnter();
 }
 
 void ModalLayer::onExit() {
-    if (touchListener) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(touchListener);
-        touchListener->release();
-        touchListener = nullptr;
-    }
+    touchListener.stop();
     Node::onExit();
 }
 
-bool ModalLayer::onTouchBegan(Touch* touch, Event*) {
-    Node* parent = getParent();
-    if (!touch || !parent) return false;
-    Vec2 point = parent->convertToNodeSpace(touch->getLocation());
-    return getBoundingBox().containsPoint(point);
-}
+bool ModalLayer::onTouchBegan(Touch* touch, Event*) { return LayerTouchListener::isOn(this, touch); }
 
 void ModalLayer::menuActionClose() {
     // The close button that calls this is one of the children: keep the layer alive to the end.

@@ -8,10 +8,6 @@
 #include "2d/Label.h"
 #include "2d/Sprite.h"
 #include "actions/ActionInterval.h"
-#include "base/Director.h"
-#include "input/EventDispatcher.h"
-#include "input/EventListenerTouchOneByOne.h"
-#include "input/Touch.h"
 #include "media/SpriteFrameCache.h"
 
 #include <cstdio>
@@ -45,10 +41,6 @@ PayoutLayer* PayoutLayer::create(SlotGameScene* scene) {
     }
     delete layer;
     return nullptr;
-}
-
-PayoutLayer::~PayoutLayer() {
-    if (touchListener) touchListener->release();
 }
 
 bool PayoutLayer::isJackpotMachine() const {
@@ -115,38 +107,22 @@ bool PayoutLayer::init(SlotGameScene* scene_) {
     }
 
     background->setScale(0);
-    background->runAction(Spawn::create(
-        FadeTo::create(0.3f, 255),
-        Sequence::create(ScaleTo::create(0.15f, 1.1f), ScaleTo::create(0.1f, 0.95f), ScaleTo::create(0.1f, 1.0f))));
+    background->runAction(Spawn::create(FadeTo::create(0.3f, 255), popInAction()));
     return true;
 }
 
 void PayoutLayer::onEnter() {
-    if (!touchListener) {
-        touchListener = EventListenerTouchOneByOne::create();
-        touchListener->retain();
-        touchListener->setSwallowTouches(true);
-        touchListener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
-        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener, this);
-    }
+    touchListener.start(this, true);
     // No back-key listener: the machine below keeps its own.
     Node::onEnter();
 }
 
 void PayoutLayer::onExit() {
-    if (touchListener) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(touchListener);
-        touchListener->release();
-        touchListener = nullptr;
-    }
+    touchListener.stop();
     Node::onExit();
 }
 
-bool PayoutLayer::onTouchBegan(Touch* touch, Event*) {
-    Node* parent = getParent();
-    if (!touch || !parent) return false;
-    return getBoundingBox().containsPoint(parent->convertToNodeSpace(touch->getLocation()));
-}
+bool PayoutLayer::onTouchBegan(Touch* touch, Event*) { return LayerTouchListener::isOn(this, touch); }
 
 void PayoutLayer::menuActionLeft(Button*) {
     if (page <= firstPage()) return;

@@ -3,6 +3,7 @@
 // SPECIALS, GAME RULES) paged with a left and a right button, closed with a close button. It dims
 // and swallows the machine's touches while it is up; nothing is sent to the server.
 #include "CommonLayer.h"
+#include "LayerTouchListener.h"
 
 #include "base/Vector.h"
 
@@ -10,9 +11,7 @@
 #include <vector>
 
 namespace engine {
-class EventListenerTouchOneByOne;
 class Sprite;
-class Touch;
 } // namespace engine
 
 class SlotGameScene;
@@ -20,7 +19,6 @@ class SlotGameScene;
 class PayoutLayer : public CommonLayer {
 public:
     static PayoutLayer* create(SlotGameScene* scene);
-    ~PayoutLayer() override;
 
     void onEnter() override;
     void onExit() override;
@@ -40,7 +38,7 @@ public:
     bool isJackpotMachine() const;
     int firstPage() const { return isJackpotMachine() ? 1 : 2; }
 
-    engine::EventListenerTouchOneByOne* touchListener = nullptr;
+    LayerTouchListener touchListener;
     engine::Sprite* background = nullptr;
     Button* leftButton = nullptr;
     Button* rightButton = nullptr;

@@ -123,9 +123,7 @@ bool PopupLayer::init(const Callback& left, const Callback& right, const PopupMe
     }
 
     background->setScale(0);
-    background->runAction(Spawn::create(
-        FadeTo::create(0.3f, 255),
-        Sequence::create(ScaleTo::create(0.15f, 1.1f), ScaleTo::create(0.1f, 0.95f), ScaleTo::create(0.1f, 1.0f))));
+    background->runAction(Spawn::create(FadeTo::create(0.3f, 255), popInAction()));
     return true;
 }
 

@@ -7,11 +7,7 @@
 #include "2d/Label.h"
 #include "2d/Sprite.h"
 #include "actions/ActionInterval.h"
-#include "base/Director.h"
 #include "base/Log.h"
-#include "input/EventDispatcher.h"
-#include "input/EventListenerTouchOneByOne.h"
-#include "input/Touch.h"
 #include "platform/Audio.h"
 #include "platform/Random.h"
 #include "platform/Settings.h"
@@ -111,10 +107,6 @@ SettingLayer* SettingLayer::create() {
     return nullptr;
 }
 
-SettingLayer::~SettingLayer() {
-    if (touchListener) touchListener->release();
-}
-
 bool SettingLayer::init() {
     if (!CommonLayer::init()) return false;
     setOpacity(126);
@@ -150,41 +142,22 @@ bool SettingLayer::init() {
              Vec2(background->getContentSize().width - 30, 25));
 
     background->setScale(0);
-    background->runAction(Spawn::create(
-        FadeTo::create(0.3f, 255),
-        Sequence::create(ScaleTo::create(0.15f, 1.1f), ScaleTo::create(0.1f, 0.95f), ScaleTo::create(0.1f, 1.0f))));
+    background->runAction(Spawn::create(FadeTo::create(0.3f, 255), popInAction()));
     return true;
 }
 
 void SettingLayer::onEnter() {
-    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
-    if (touchListener) {
-        dispatcher->removeEventListener(touchListener);
-        touchListener->release();
-    }
-    touchListener = EventListenerTouchOneByOne::create();
-    touchListener->retain();
-    touchListener->setSwallowTouches(true);
-    touchListener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
-    dispatcher->addEventListenerWithSceneGraphPriority(touchListener, this);
+    touchListener.start(this, true);
     // The plain node step: the popup registers no back-key listener, the screen below keeps its own.
     Node::onEnter();
 }
 
 void SettingLayer::onExit() {
-    if (touchListener) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(touchListener);
-        touchListener->release();
-        touchListener = nullptr;
-    }
+    touchListener.stop();
     Node::onExit();
 }
 
-bool SettingLayer::onTouchBegan(Touch* touch, Event*) {
-    Node* parent = getParent();
-    if (!touch || !parent) return false;
-    return getBoundingBox().containsPoint(parent->convertToNodeSpace(touch->getLocation()));
-}
+bool SettingLayer::onTouchBegan(Touch* touch, Event*) { return LayerTouchListener::isOn(this, touch); }
 
 void SettingLayer::menuActionClose(Button*) { removeFromParentAndCleanup(true); }
 

@@ -3,12 +3,7 @@
 // restarts the game through the loading screen), the support ID, a support hint and the app's
 // version. It takes every touch on the window while it is up and leaves the back key alone.
 #include "CommonLayer.h"
-
-namespace engine {
-class EventListenerTouchOneByOne;
-class Touch;
-class Event;
-} // namespace engine
+#include "LayerTouchListener.h"
 
 class Button;
 
@@ -21,7 +16,6 @@ class SettingLayer : public CommonLayer {
 public:
     static SettingLayer* create();
     bool init() override;
-    ~SettingLayer() override;
 
     void onEnter() override;
     void onExit() override;
@@ -33,7 +27,7 @@ public:
     void menuActionSound(Button* sender);
     void menuActionNotification(Button* sender);
 
-    engine::EventListenerTouchOneByOne* touchListener = nullptr;
+    LayerTouchListener touchListener;
 
 protected:
     SettingLayer() = default;

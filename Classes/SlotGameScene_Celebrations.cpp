@@ -115,6 +115,22 @@ void publishFeed(const std::string& title, const std::string& message) {
         WqLib::FBPublishFeed(WQ_FACEBOOK_PAGE, picture, title, "", message);
 }
 
+// The won amount across the box: a "$" at the left, the number counting up to `amount` at the right.
+void addWinAmount(Node* box, const std::string& amount) {
+    const float w = box->getContentSize().width;
+    if (Sprite* dollar = Sprite::createWithSpriteFrameName("num_$.png")) {
+        dollar->setAnchorPoint(Vec2(0, 0.5f));
+        dollar->setPosition(170, 150);
+        box->addChild(dollar, 3);
+    }
+    if (Number* number = Number::create("num_", "", true)) {
+        number->setAnchorPoint(Vec2(1, 0.5f));
+        number->setPosition(w - 170, 150);
+        box->addChild(number, 3);
+        number->setNumberWithAnimate(amount);
+    }
+}
+
 std::string formatted(const char* pattern, const std::string& a, const std::string& b = std::string()) {
     std::vector<char> text(std::string(pattern).size() + a.size() + b.size() + 1);
     std::snprintf(text.data(), text.size(), pattern, a.c_str(), b.c_str());
@@ -210,18 +226,7 @@ void SlotGameScene::showJackpotResult() {
     playEffect("sounds/jackpot_win.mp3");
     Node* box = buildWinBox(TAG_JACKPOT_POPUP, "ui/titles/title_jackpot.png", false);
     if (!box) return;
-    const float w = box->getContentSize().width;
-    if (Sprite* dollar = Sprite::createWithSpriteFrameName("num_$.png")) {
-        dollar->setAnchorPoint(Vec2(0, 0.5f));
-        dollar->setPosition(170, 150);
-        box->addChild(dollar, 3);
-    }
-    if (Number* amount = Number::create("num_", "", true)) {
-        amount->setAnchorPoint(Vec2(1, 0.5f));
-        amount->setPosition(w - 170, 150);
-        box->addChild(amount, 3);
-        amount->setNumberWithAnimate(lltos(slotResult ? slotResult->jackpotEarned : 0));
-    }
+    addWinAmount(box, lltos(slotResult ? slotResult->jackpotEarned : 0));
     addWinButtons(box, [this](Button* b) { menuActionJackpotShare(b); }, [this](Button*) { closeJackpot(); });
 }
 
@@ -229,18 +234,7 @@ void SlotGameScene::showMegaWin() {
     playEffect("sounds/jackpot_win.mp3");
     Node* box = buildWinBox(TAG_MEGA_WIN_POPUP, "ui/titles/title_megawin.png", true);
     if (!box) return;
-    const float w = box->getContentSize().width;
-    if (Sprite* dollar = Sprite::createWithSpriteFrameName("num_$.png")) {
-        dollar->setAnchorPoint(Vec2(0, 0.5f));
-        dollar->setPosition(170, 150);
-        box->addChild(dollar, 3);
-    }
-    if (Number* amount = Number::create("num_", "", true)) {
-        amount->setAnchorPoint(Vec2(1, 0.5f));
-        amount->setPosition(w - 170, 150);
-        box->addChild(amount, 3);
-        amount->setNumberWithAnimate(itos(slotResult ? slotResult->totalScore : 0));
-    }
+    addWinAmount(box, itos(slotResult ? slotResult->totalScore : 0));
     addWinButtons(box, [this](Button* b) { menuActionMegaWinShare(b); }, [this](Button*) { closeMegaWin(); });
 }
 

@@ -97,15 +97,16 @@ TEST_F(SlotServerTest, SpinLandsOnTheServersGrid) {
     for (int theme : {1, 2}) {
         ASSERT_NE(open(theme), nullptr);
         server.post("/_test/requests/clear", "");
-        const Model::UserPacket* user = StaticVars::s_userPacket;
-        const std::string code = user->checkCode;
+        // The answer replaces the player's packet: keep what the request carried.
+        const std::string userId = std::to_string(StaticVars::s_userPacket->userId);
+        const std::string code = StaticVars::s_userPacket->checkCode;
         const int bet = machine->totalBet;
         machine->startSpin();
         ASSERT_TRUE(waitFor([&] { return spinStopped(); })) << theme;
         const auto requests = playRequests();
         ASSERT_EQ(requests.size(), 1u);
         const int columns = machine->columnCount;
-        EXPECT_EQ(requests[0], (std::vector<std::string>{std::to_string(user->userId), std::to_string(theme),
+        EXPECT_EQ(requests[0], (std::vector<std::string>{userId, std::to_string(theme),
                                                          std::to_string(machine->lineCount), std::to_string(bet), code,
                                                          std::to_string(columns)}));
         const Model::IntTable& cells = machine->slotResult->resultData;

@@ -372,7 +372,8 @@ TEST_F(SlotResultTest, BonusGameSlidesInAndItsWinIsAdded) {
     EXPECT_TRUE(machine->spinButton->getEnable()) << "the free-spin check ran";
     frames.advance(2.0);
     EXPECT_EQ(machine->winLabel->getString(), "700");
-    EXPECT_EQ(game->getParent(), nullptr) << "the game slid out and removed itself";
+    for (engine::Node* child : scene->getChildren())
+        EXPECT_EQ(dynamic_cast<MatchGameLayer*>(child), nullptr) << "the game slid out and removed itself";
 }
 
 TEST_F(SlotResultTest, BonusTypeWithoutAGameStillGoesOn) {

@@ -248,7 +248,7 @@ TEST_F(SettingsPopup, RestartStillComesWhenThePopupClosedBeforeJavaAnswered) {
     press(FACEBOOK);
     settle();
     press(CLOSE);
-    EXPECT_EQ(popup->getParent(), nullptr);
+    EXPECT_TRUE(all<SettingLayer>(screen).empty()) << "the popup closed and went";
     std::vector<long long> held = ActivityControl::takeHeldHandles();
     ASSERT_EQ(held.size(), 1u);
     ActivityControl::callNatives({{"execute", held[0]}});
@@ -277,7 +277,7 @@ TEST_F(SettingsPopup, TouchesStopAtThePopupUntilItCloses) {
     EXPECT_EQ(pressed, 0) << "a touch on the popup reached the screen below";
 
     press(CLOSE);
-    EXPECT_EQ(popup->getParent(), nullptr);
+    EXPECT_TRUE(all<SettingLayer>(screen).empty()) << "the popup closed and went";
     touches.tapNode(below);
     frames.step();
     EXPECT_EQ(pressed, 1);

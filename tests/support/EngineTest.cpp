@@ -14,6 +14,11 @@
 #include "render/GLView.h"
 #include "render/Renderer.h"
 
+#include "WqHttpClient.h"
+
+#include <chrono>
+#include <thread>
+
 namespace testsupport {
 
 using engine::Director;
@@ -30,6 +35,19 @@ void resetEngine() {
     engine::Audio::getInstance()->reset();
     engine::App::resetPlatform();
     engine::resetMediaCaches();
+}
+
+void EngineTest::finishRequests() {
+    // A request still on its way completes through the main-thread queue; resetting the engine
+    // first would drop its completion and the request with it.
+    Director* director = Director::getInstance();
+    WqHttpClient* client = WqHttpClient::getInstance();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((client->getRequestCount() > 0 || director->pendingMainThreadTasks() > 0) &&
+           std::chrono::steady_clock::now() < deadline) {
+        director->drainMainQueue();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 void EngineTest::SetUp() {
@@ -50,6 +68,7 @@ void EngineTest::SetUp() {
 }
 
 void EngineTest::TearDown() {
+    finishRequests();
     resetEngine();
     engine::Log::setErrorHook(nullptr);
     if (!_allowErrors) {

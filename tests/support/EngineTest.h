@@ -28,6 +28,8 @@ protected:
     engine::Scene* runScene(engine::Scene* scene);
     const engine::FrameRecord& lastFrame() const;
     void setWindowSize(float width, float height);
+    // Lets every request still on its way complete (TearDown does this before the reset).
+    void finishRequests();
 
     void allowEngineErrors() { _allowErrors = true; }
     const std::vector<std::string>& engineErrors() const { return _errors; }
