@@ -91,8 +91,10 @@ bool AppDelegate::onLaunch() {
 
     // Every restart (network error, Facebook login or logout) goes back through a new loading screen.
     CommonLayer::setLoadingSceneFactory([] { return LoadingScene::scene(); });
-    // The slot machine's way home and its settings popup; the lobby and the shop come with their screens.
+    // The slot machine's way home and its settings popup. Until the hotel lobbies exist, a
+    // machine of a hotel goes back to the street too; the shop comes with its screen.
     SlotGameSceneLinks::mainScene = [] { return MainScene::scene(); };
+    SlotGameSceneLinks::lobbyScene = [](int) { return MainScene::scene(); };
     SlotGameSceneLinks::settingLayer = []() -> Node* { return SettingLayer::create(); };
     director->runWithScene(LoadingScene::scene());
     return true;

@@ -121,7 +121,10 @@ TEST_F(SlotScreenTest, CoinCheckOpensTheShopWhenTheCoinsFallShort) {
     struct Case {
         long long coins;
         bool spins;
-    } cases[] = {{99, false}, {100, true}, {0, false}};
+        const char* shownAfterStake;
+    } cases[] = {{99, false, ""}, {100, true, "0"}, {0, false, ""},
+                 // A balance past 32 bits still covers the bet and shows its true remainder.
+                 {2147483698LL, true, "2,147,483,598"}};
     for (const Case& c : cases) {
         links.shopTabs.clear();
         setPlayer(3, c.coins);
@@ -133,7 +136,7 @@ TEST_F(SlotScreenTest, CoinCheckOpensTheShopWhenTheCoinsFallShort) {
             EXPECT_FALSE(machine->spinButton->getEnable());
             EXPECT_FALSE(machine->backButton->getEnable());
             EXPECT_EQ(engine::Settings::getInstance()->getIntegerForKey("last_bet_1"), 100);
-            EXPECT_EQ(machine->topBar->coinLabel->getString(), "0");
+            EXPECT_EQ(machine->topBar->coinLabel->getString(), c.shownAfterStake);
         } else {
             EXPECT_EQ(links.shopTabs, (std::vector<int>{SHOP_TAB_COINS}));
             EXPECT_TRUE(machine->spinButton->getEnable());
