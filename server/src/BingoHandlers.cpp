@@ -23,14 +23,6 @@ long long rewardCap(const ThemeDef& theme, std::size_t r, long long cards, long 
     return cap;
 }
 
-Reply userAnswer(Game& game, const Player& p) {
-    JsonOut out;
-    out.beginObject().result(0, "");
-    PacketWriter::user(out, game, p);
-    out.endObject();
-    return Reply::json(out.str(), p.id);
-}
-
 } // namespace
 
 void BingoHandlers::add(RouteTable& routes) {
@@ -69,7 +61,7 @@ Reply BingoHandlers::startGame(Game& game, const Call& call) {
     p.roundCost = cost;
     p.roundTime = game.now();
     if (!game.db.save(p)) return Reply::refuse("database_error", p.id);
-    return userAnswer(game, p);
+    return PacketWriter::userAnswer(game, p);
 }
 
 Reply BingoHandlers::finishGame(Game& game, const Call& call) {
@@ -108,11 +100,11 @@ Reply BingoHandlers::finishGame(Game& game, const Call& call) {
     p.roundCost = 0;
     p.roundTime = 0;
     if (!game.db.save(p)) return Reply::refuse("database_error", p.id);
-    return userAnswer(game, p);
+    return PacketWriter::userAnswer(game, p);
 }
 
 Reply BingoHandlers::restoreUser(Game& game, const Call& call) {
     auto player = game.user(call.text(0));
     if (!player) return Reply::refuse("unknown_user");
-    return userAnswer(game, *player);
+    return PacketWriter::userAnswer(game, *player);
 }

@@ -32,11 +32,7 @@ Reply BonusHandlers::collectBonus(Game& game, const Call& call) {
     p.chips += s.tuningValue("bonus_chip");
     p.bonusDue = game.now() + std::max(1LL, s.bonusInterval);
     if (!game.db.save(p)) return Reply::refuse("database_error", p.id);
-    JsonOut out;
-    out.beginObject().result(0, "");
-    PacketWriter::user(out, game, p);
-    out.endObject();
-    return Reply::json(out.str(), p.id);
+    return PacketWriter::userAnswer(game, p);
 }
 
 Reply BonusHandlers::collectDaily(Game& game, const Call& call) {
@@ -54,9 +50,5 @@ Reply BonusHandlers::collectDaily(Game& game, const Call& call) {
     p.coins += bonus;
     p.dailyDue = game.now() + std::max(1LL, game.fixtures.settings.dailyInterval);
     if (!game.db.save(p)) return Reply::refuse("database_error", p.id);
-    JsonOut out;
-    out.beginObject().result(0, "");
-    PacketWriter::user(out, game, p);
-    out.endObject();
-    return Reply::json(out.str(), p.id);
+    return PacketWriter::userAnswer(game, p);
 }

@@ -1,26 +1,18 @@
 #include "Fixtures.h"
 
+#include "FileText.h"
+
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <cstdlib>
 
 namespace {
 
 using Value = rapidjson::Value;
 
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = text.str();
-    return true;
-}
-
 bool parseFile(const std::string& dir, const char* name, rapidjson::Document& doc, std::string& error,
                const std::string& base = "") {
     std::string text;
-    if (!readFile(dir + "/" + name, text)) {
+    if (!FileText::read(dir + "/" + name, text)) {
         error = std::string("cannot read fixture ") + name;
         return false;
     }
@@ -32,6 +24,16 @@ bool parseFile(const std::string& dir, const char* name, rapidjson::Document& do
     doc.Parse(text.c_str());
     if (doc.HasParseError()) {
         error = std::string("invalid JSON in fixture ") + name;
+        return false;
+    }
+    return true;
+}
+
+// A fixture that must hold a non-empty array.
+bool parseList(const std::string& dir, const char* name, rapidjson::Document& doc, std::string& error) {
+    if (!parseFile(dir, name, doc, error)) return false;
+    if (!doc.IsArray() || doc.Empty()) {
+        error = std::string(name) + " must be a non-empty array";
         return false;
     }
     return true;
@@ -100,12 +102,8 @@ int Settings::tuningValue(const std::string& name) const {
 
 bool Fixtures::load(const std::string& dir, const std::string& base, std::string& error) {
     rapidjson::Document doc;
-    if (!parseFile(dir, "hotels.json", doc, error)) return false;
+    if (!parseList(dir, "hotels.json", doc, error)) return false;
     hotels.clear();
-    if (!doc.IsArray() || doc.Empty()) {
-        error = "hotels.json must be a non-empty array";
-        return false;
-    }
     for (const auto& h : doc.GetArray()) {
         HotelDef hotel;
         hotel.name = textOf(h, "name");
@@ -117,12 +115,8 @@ bool Fixtures::load(const std::string& dir, const std::string& base, std::string
         hotels.push_back(hotel);
     }
 
-    if (!parseFile(dir, "themes.json", doc, error)) return false;
+    if (!parseList(dir, "themes.json", doc, error)) return false;
     themes.clear();
-    if (!doc.IsArray() || doc.Empty()) {
-        error = "themes.json must be a non-empty array";
-        return false;
-    }
     for (const auto& t : doc.GetArray()) {
         ThemeDef theme;
         theme.name = textOf(t, "name");

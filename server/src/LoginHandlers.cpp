@@ -145,11 +145,7 @@ Reply LoginHandlers::getReward(Game& game, const Call& call) {
     } else {
         return Reply::refuse("bad_fields", p.id);
     }
-    JsonOut out;
-    out.beginObject().result(0, "");
-    PacketWriter::user(out, game, p);
-    out.endObject();
-    return Reply::json(out.str(), p.id);
+    return PacketWriter::userAnswer(game, p);
 }
 
 Reply LoginHandlers::setReview(Game& game, const Call& call) {
@@ -157,9 +153,5 @@ Reply LoginHandlers::setReview(Game& game, const Call& call) {
     if (!player) return Reply::refuse("unknown_user");
     player->reviewed = 1;
     if (!game.db.save(*player)) return Reply::refuse("database_error", player->id);
-    JsonOut out;
-    out.beginObject().result(0, "");
-    PacketWriter::user(out, game, *player);
-    out.endObject();
-    return Reply::json(out.str(), player->id);
+    return PacketWriter::userAnswer(game, *player);
 }

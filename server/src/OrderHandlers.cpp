@@ -7,14 +7,6 @@
 
 namespace {
 
-Reply userAnswer(Game& game, const Player& p) {
-    JsonOut out;
-    out.beginObject().result(0, "");
-    PacketWriter::user(out, game, p);
-    out.endObject();
-    return Reply::json(out.str(), p.id);
-}
-
 // Inventory order of the shop's bundle picture; daub x4 has no slot.
 const Player::Item kBundleOrder[] = {Player::Coins,  Player::Chips,  Player::Chest,  Player::Daubx1,
                                      Player::Instantx1, Player::Daubx2, Player::Daubx3, Player::Instantx2};
@@ -39,7 +31,7 @@ Reply OrderHandlers::buyKeys(Game& game, const Call& call) {
     p.keys = std::min<long long>(INT_MAX, p.keys + product->quantity);
     game.db.addPurchase(p.id, product->productId, "", product->price, product->quantity, game.now());
     if (!game.db.save(p)) return Reply::refuse("database_error", p.id);
-    return userAnswer(game, p);
+    return PacketWriter::userAnswer(game, p);
 }
 
 Reply OrderHandlers::buyItems(Game& game, const Call& call) {
@@ -70,7 +62,7 @@ Reply OrderHandlers::buyItems(Game& game, const Call& call) {
     }
     game.db.addPurchase(p.id, product->productId, "", product->price, product->quantity, game.now());
     if (!game.db.save(p)) return Reply::refuse("database_error", p.id);
-    return userAnswer(game, p);
+    return PacketWriter::userAnswer(game, p);
 }
 
 Reply OrderHandlers::storePurchase(Game& game, const Call& call) {
@@ -80,9 +72,9 @@ Reply OrderHandlers::storePurchase(Game& game, const Call& call) {
     auto product = call.form.find("product_id");
     auto order = call.form.find("order_id");
     const std::string orderId = order == call.form.end() ? "" : order->second;
-    if (!orderId.empty() && game.db.orderCredited(orderId)) return userAnswer(game, *player);
+    if (!orderId.empty() && game.db.orderCredited(orderId)) return PacketWriter::userAnswer(game, *player);
     if (product == call.form.end() || !game.creditStoreProduct(*player, product->second, orderId))
         return Reply::refuse("unknown_product", player->id);
     if (!game.db.save(*player)) return Reply::refuse("database_error", player->id);
-    return userAnswer(game, *player);
+    return PacketWriter::userAnswer(game, *player);
 }

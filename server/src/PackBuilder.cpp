@@ -1,29 +1,16 @@
 #include "PackBuilder.h"
 
+#include "FileText.h"
+
 #include <minizip/zip.h>
 #include <openssl/evp.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-
-namespace {
-
-bool readAll(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = text.str();
-    return true;
-}
-
-} // namespace
 
 std::string PackBuilder::md5Hex(const std::string& bytes) {
     unsigned char digest[EVP_MAX_MD_SIZE];
@@ -62,7 +49,7 @@ bool PackBuilder::build(const std::string& folder, const std::string& fileName, 
     for (const auto& name : entries) {
         if (!ok) break;
         std::string data;
-        if (!readAll(folder + "/" + name, data)) {
+        if (!FileText::read(folder + "/" + name, data)) {
             ok = false;
             break;
         }
@@ -75,7 +62,7 @@ bool PackBuilder::build(const std::string& folder, const std::string& fileName, 
              zipCloseFileInZip(zip) == ZIP_OK;
     }
     if (zip && zipClose(zip, nullptr) != ZIP_OK) ok = false;
-    if (ok) ok = readAll(tempPath, out.bytes);
+    if (ok) ok = FileText::read(tempPath, out.bytes);
     std::remove(tempPath);
     if (!ok) {
         error = "cannot build pack " + fileName;

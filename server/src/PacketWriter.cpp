@@ -72,6 +72,14 @@ void PacketWriter::user(JsonOut& out, Game& game, const Player& p) {
     out.endObject();
 }
 
+Reply PacketWriter::userAnswer(Game& game, const Player& player) {
+    JsonOut out;
+    out.beginObject().result(0, "");
+    user(out, game, player);
+    out.endObject();
+    return Reply::json(out.str(), player.id);
+}
+
 void PacketWriter::collections(JsonOut& out, Game& game, const Player& p) {
     const std::size_t hotels = game.fixtures.hotels.size();
     out.beginArray("collection_packet");

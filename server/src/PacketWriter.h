@@ -1,5 +1,6 @@
 #pragma once
 // Writes the packets of the answers, in the exact value kinds the client's parser takes.
+#include "Call.h"
 #include "Game.h"
 #include "JsonOut.h"
 
@@ -7,6 +8,8 @@ class PacketWriter {
 public:
     // "user_packet": every field, every time (the client replaces its whole record with it).
     static void user(JsonOut& out, Game& game, const Player& player);
+    // A successful answer holding only the user packet.
+    static Reply userAnswer(Game& game, const Player& player);
     // "collection_packet" with every hotel and 16 counts, and "collection_info_packet".
     static void collections(JsonOut& out, Game& game, const Player& player);
     static void themes(JsonOut& out, Game& game);

@@ -201,9 +201,5 @@ Reply PlayHandlers::finishBonusGame(Game& game, const Call& call) {
         if (win > 0) game.db.addWin(p.id, static_cast<int>(t), win);
     }
     if (!game.db.save(p)) return Reply::refuse("database_error", p.id);
-    JsonOut out;
-    out.beginObject().result(0, "");
-    PacketWriter::user(out, game, p);
-    out.endObject();
-    return Reply::json(out.str(), p.id);
+    return PacketWriter::userAnswer(game, p);
 }

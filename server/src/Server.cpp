@@ -5,6 +5,7 @@
 #include "BuildSettings.h"
 #include "CollectionHandlers.h"
 #include "Envelope.h"
+#include "FileText.h"
 #include "JsonOut.h"
 #include "LoginHandlers.h"
 #include "Logger.h"
@@ -17,9 +18,7 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <thread>
 
 namespace {
@@ -33,15 +32,6 @@ thread_local int currentUser = 0;
 bool isLoopback(const httplib::Request& request) {
     return request.remote_addr == "127.0.0.1" || request.remote_addr == "::1" ||
            request.remote_addr.compare(0, 4, "127.") == 0;
-}
-
-bool readAll(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = text.str();
-    return true;
 }
 
 bool safeName(const std::string& name) {
@@ -234,11 +224,11 @@ void Server::installRoutes() {
     });
     auto picture = [this](const std::string& name, httplib::Response& response) {
         std::string bytes;
-        bool found = safeName(name) && readAll(_picturesDir + "/" + name, bytes);
+        bool found = safeName(name) && FileText::read(_picturesDir + "/" + name, bytes);
         // Profile pictures of players and friends share one placeholder face.
         if (!found && safeName(name) && (name[0] == 'u' || name[0] == 'f') && name.size() > 4 &&
             name.compare(name.size() - 4, 4, ".png") == 0)
-            found = readAll(_picturesDir + "/default_avatar.png", bytes);
+            found = FileText::read(_picturesDir + "/default_avatar.png", bytes);
         if (!found) {
             response.status = 404;
             return;
