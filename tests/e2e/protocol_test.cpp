@@ -237,6 +237,36 @@ TEST_F(ProtocolE2E, SlotChestNeedsAKeyAndAddsTheItem) {
     EXPECT_FALSE(isResponseOK(send(REQUEST::SET_COLLECTION, u + "::1::" + std::to_string(slot->collectionItem) + "::1")));
 }
 
+TEST_F(ProtocolE2E, BonusGameReportIsPaidOnceAndOnlyWhenOwed) {
+    ASSERT_NE(login("e2e-bonus"), nullptr);
+    const std::string report = u + "::2::";  // Golden Nile, the match game (report code 2)
+    Model::ResponseData* r = send(REQUEST::FINISH_BONUS_GAME, report + "100::0::2");
+    EXPECT_FALSE(isResponseOK(r));
+    EXPECT_EQ(r->message, "no_bonus_game");
+
+    // Spin until a bonus game comes, keeping the check code each answer brings.
+    std::string code = me->checkCode;
+    long long coins = me->coins;
+    bool bonus = false;
+    for (int i = 0; i < 3000 && !bonus; ++i) {
+        r = send(REQUEST::PLAY_RESULT, u + "::2::20::100::" + code + "::5");
+        ASSERT_TRUE(isResponseOK(r)) << r->message;
+        code = user(r)->checkCode;
+        coins = user(r)->coins;
+        bonus = r->packetAs<Model::SlotResultPacket>("SLOT_PACKET")->bonusCount > 0;
+    }
+    ASSERT_TRUE(bonus) << "no bonus game in 3000 spins";
+
+    r = send(REQUEST::FINISH_BONUS_GAME, report + "100::0::1");
+    EXPECT_EQ(r->message, "wrong_bonus_game");
+    r = send(REQUEST::FINISH_BONUS_GAME, report + "100::0::2");
+    ASSERT_TRUE(isResponseOK(r)) << r->message;
+    ASSERT_NE(user(r), nullptr);
+    EXPECT_EQ(user(r)->coins, coins + 100);
+    r = send(REQUEST::FINISH_BONUS_GAME, report + "100::0::2");
+    EXPECT_EQ(r->message, "no_bonus_game") << "a second report is not paid again";
+}
+
 TEST_F(ProtocolE2E, FailureAnswersReachTheHandlerAsFailures) {
     ASSERT_NE(login("e2e-failures"), nullptr);
     const std::string review = u + "::" + kPrefix + "::google";
