@@ -164,9 +164,11 @@ bool LoadingScene::init() {
     }
 
     loadingLabel = Label::createWithTTF("Loading.....", "Overlock-Black.ttf", 24);
-    loadingLabel->setColor(kStatusColor);
-    loadingLabel->setPosition(480, 30);
-    rootNode->addChild(loadingLabel, 30);
+    if (loadingLabel) {
+        loadingLabel->setColor(kStatusColor);
+        loadingLabel->setPosition(480, 30);
+        rootNode->addChild(loadingLabel, 30);
+    }
 
     cloudLayer = Node::create();
     cloudLayer->setContentSize(Size(960, 640));
@@ -291,7 +293,7 @@ void LoadingScene::finishRestorePaylog() {
 }
 
 void LoadingScene::checkServer() {
-    loadingLabel->setString("Connecting to Server....");
+    setStatus("Connecting to Server....");
     std::string params = join({WqLib::getDeviceLanguage(), WqLib::getBundleID(), WqLib::getPlatform()});
     HttpUtil::SharedUtil()->requestData(
         _life, [this](Model::ResponseData* response) { onResponse_CheckServer(response); }, params,
@@ -304,7 +306,7 @@ bool LoadingScene::retry(void (LoadingScene::*request)()) {
         (this->*request)();
         return true;
     }
-    loadingLabel->setString("Network Error.....");
+    setStatus("Network Error.....");
     networkError();
     return false;
 }
@@ -369,16 +371,21 @@ void LoadingScene::showLoginUI() {
     guestButton = Button::create("ui/btn_intro_guest.png", [this](Button* b) { menuActionGuest(b); }, Button::SCALE_DOWN);
     if (guestButton) {
         guestButton->setPosition(800, 75.5f);
-        Label* label = Label::createWithTTF("Guest Login", "OpenSans-ExtraBold.ttf", 28);
-        label->setColor(Color3B::WHITE);
-        label->enableOutline(Color4B(64, 64, 64, 255), 2);
-        label->setAdditionalKerning(-5);
-        Size size = guestButton->getContentSize();
-        label->setPosition(size.width / 2, size.height / 2);
-        guestButton->addChild(label);
+        if (Label* label = Label::createWithTTF("Guest Login", "OpenSans-ExtraBold.ttf", 28)) {
+            label->setColor(Color3B::WHITE);
+            label->enableOutline(Color4B(64, 64, 64, 255), 2);
+            label->setAdditionalKerning(-5);
+            Size size = guestButton->getContentSize();
+            label->setPosition(size.width / 2, size.height / 2);
+            guestButton->addChild(label);
+        }
         rootNode->addChild(guestButton, 20);
     }
     setLoginButtonsEnabled(!loginInFlight);
+}
+
+void LoadingScene::setStatus(const std::string& text) {
+    if (loadingLabel) loadingLabel->setString(text);
 }
 
 void LoadingScene::setLoginButtonsEnabled(bool enabled) {
@@ -404,7 +411,7 @@ void LoadingScene::loginDropped() {
 void LoadingScene::loginFB() {
     loginInFlight = true;
     setLoginButtonsEnabled(false);
-    loadingLabel->setString("Connecting to Facebook.....");
+    setStatus("Connecting to Facebook.....");
     startIndicator();
     WqLib::FBLogin(watched(whileAlive([this] { loginUser(); }), whileAlive([this] { loginDropped(); })), true);
 }
@@ -416,7 +423,7 @@ void LoadingScene::loginUser() {
 }
 
 void LoadingScene::sendLogin() {
-    loadingLabel->setString("Loading.....");
+    setStatus("Loading.....");
     startIndicator();
     std::string params = join({WqLib::getDeviceID(), WqLib::getDeviceModel(), WqLib::getOSVersion(),
                                WqLib::getDeviceLanguage(), WqLib::getAppVersion(), WqLib::getBundleID(),
@@ -494,7 +501,7 @@ void LoadingScene::onResponse_LoginUser(Model::ResponseData* response) {
 }
 
 void LoadingScene::checkReward() {
-    loadingLabel->setString("Loading game resources...");
+    setStatus("Loading game resources...");
     startIndicator();
     int userId = StaticVars::s_userPacket ? StaticVars::s_userPacket->userId : 0;
     std::string params = join({std::to_string(userId), WqLib::getDeviceLanguage(), WqLib::getAppVersion(),

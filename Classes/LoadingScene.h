@@ -82,6 +82,8 @@ private:
     bool retry(void (LoadingScene::*request)());
     void sendLogin();
     void setLoginButtonsEnabled(bool enabled);
+    // The status line under the title; nothing when its label could not be made.
+    void setStatus(const std::string& text);
     // A Facebook login or logout that the Java side dropped without finishing.
     void loginDropped();
     void addCloud(float x, float y, float delay, float distanceFactor);

@@ -12,6 +12,7 @@
 #include "MainScene.h"
 #include "PopupLayer.h"
 #include "StaticVars.h"
+#include "TempDir.h"
 #include "WqLib.h"
 
 #include "2d/Label.h"
@@ -21,6 +22,7 @@
 #include "base/Director.h"
 #include "media/SpriteFrameCache.h"
 #include "platform/App.h"
+#include "platform/Files.h"
 #include "platform/Settings.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +30,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -226,6 +229,27 @@ TEST_F(LoadingSceneTest, GuestLoginFillsTheGameStateAndFadesToTheMainScreen) {
     EXPECT_EQ(count("/notice/checkServer"), 1);
     EXPECT_EQ(count("/login/loginUser"), 1);
     EXPECT_EQ(count("/notice/checkReward"), 1);
+}
+
+TEST_F(LoadingSceneTest, WithoutItsFontsTheScreenStillLeadsToTheMainScreen) {
+    // The app's assets without any font: the status line and the guest label cannot be made.
+    testsupport::TempDir assets;
+    namespace fs = std::filesystem;
+    for (const auto& entry : fs::recursive_directory_iterator(TEST_ASSETS_DIR)) {
+        const fs::path to = fs::path(assets.path()) / fs::relative(entry.path(), TEST_ASSETS_DIR);
+        if (entry.is_directory()) fs::create_directories(to);
+        else if (entry.path().extension() != ".ttf") fs::copy_file(entry.path(), to);
+    }
+    engine::Files::getInstance()->setSearchPaths({assets.path()});
+    allowEngineErrors();
+
+    LoadingScene* loading = start();
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(loading->loadingLabel, nullptr);
+    ASSERT_TRUE(waitForLoginChoice());
+    touches.tapNode(loading->guestButton);
+    ASSERT_TRUE(answerAlert(false));
+    EXPECT_TRUE(runUntil(mainSceneRunning));
 }
 
 TEST_F(LoadingSceneTest, AllowingThePendingRewardSendsItsIdAndCreditsIt) {
