@@ -1,5 +1,6 @@
 #include "ActivityLink.h"
 
+#include "ActivityVm.h"
 #include "platform/Jni.h"
 
 #include <cstdio>
@@ -27,38 +28,14 @@ std::string text(JNIEnv* env, jobject value) {
 } // namespace
 
 bool ActivityLink::start(const std::string& activityJar, const std::string& gameLibrary) {
-    std::vector<std::string> texts = {"-Djava.class.path=" + activityJar, "-Dquendiro.game.library=" + gameLibrary,
-                                      "-Xrs", "-XX:-UsePerfData", "-XX:+UseSerialGC", "-Xmx128m",
-                                      "-XX:TieredStopAtLevel=1", "-Djava.awt.headless=true"};
-    std::vector<JavaVMOption> options(texts.size());
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        options[i].optionString = &texts[i][0];
-        options[i].extraInfo = nullptr;
-    }
-    JavaVMInitArgs args;
-    args.version = JNI_VERSION_1_8;
-    args.nOptions = static_cast<jint>(options.size());
-    args.options = options.data();
-    args.ignoreUnrecognized = JNI_FALSE;
-    JNIEnv* e = nullptr;
-    if (JNI_CreateJavaVM(&_vm, reinterpret_cast<void**>(&e), &args) != JNI_OK) return false;
-
-    jclass control = e->FindClass("com/brenmoorinteractive/ActivityControl");
-    if (!control) {
-        clearException(e, "FindClass ActivityControl");
+    ActivityVm started = startActivityVm(activityJar, gameLibrary);
+    _vm = started.vm;
+    _control = started.control;
+    if (!_vm) return false;
+    if (started.failed) {
+        clearException(started.env, started.failed);
         return false;
     }
-    _control = static_cast<jclass>(e->NewGlobalRef(control));
-    e->DeleteLocalRef(control);
-
-    // Initialising the activity class loads the game library, whose JNI_OnLoad takes the VM.
-    jclass activity = e->FindClass(engine::Jni::kActivityClass);
-    if (!activity || !e->GetStaticFieldID(activity, "LIBRARY_PROPERTY", "Ljava/lang/String;")) {
-        clearException(e, "initialising AppActivity");
-        if (activity) e->DeleteLocalRef(activity);
-        return false;
-    }
-    e->DeleteLocalRef(activity);
     return engine::Jni::getJavaVM() != nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -35,13 +36,17 @@ int readPort(int fd, int timeoutMs) {
 
 ServerProcess::~ServerProcess() { stop(); }
 
-bool ServerProcess::start(const std::string& program, const std::string& database, unsigned long long seed) {
-    std::vector<std::string> args = {program, "--port", "0", "--db", database, "--seed", std::to_string(seed), "--quiet"};
+bool ServerProcess::start(const std::string& program, const std::string& database, unsigned long long seed,
+                          const std::vector<std::string>& extraArgs) {
+    std::vector<std::string> args = {program, "--port", "0", "--db", database, "--seed", std::to_string(seed)};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    // Everything the child needs is built before the fork: it only calls exec after it.
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(&a[0]);
     argv.push_back(nullptr);
     int out[2];
     if (pipe(out) != 0) return false;
+    const pid_t parent = getpid();
     pid_t pid = fork();
     if (pid < 0) {
         close(out[0]);
@@ -49,6 +54,9 @@ bool ServerProcess::start(const std::string& program, const std::string& databas
         return false;
     }
     if (pid == 0) {
+        // The server ends with the program that started it, even when that one crashes.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(127);
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
@@ -66,11 +74,14 @@ bool ServerProcess::start(const std::string& program, const std::string& databas
     return true;
 }
 
-void ServerProcess::stop() {
-    if (_pid <= 0) return;
+bool ServerProcess::stop() {
+    if (_pid <= 0) return true;
     kill(_pid, SIGTERM);
-    for (int i = 0; i < 300; ++i) {
-        if (waitpid(_pid, nullptr, WNOHANG) == _pid) {
+    bool clean = false;
+    for (int i = 0; i < 500; ++i) {
+        int status = 0;
+        if (waitpid(_pid, &status, WNOHANG) == _pid) {
+            clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
             _pid = -1;
             break;
         }
@@ -82,6 +93,7 @@ void ServerProcess::stop() {
         _pid = -1;
     }
     _port = 0;
+    return clean;
 }
 
 std::string ServerProcess::baseURL() const {

@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
 
     std::string target = options.server;
     if (target.empty()) {
-        if (!g_server.start(GAME_SERVER_PATH, data + "game.db", options.seed)) {
+        if (!g_server.start(GAME_SERVER_PATH, data + "game.db", options.seed, {"--quiet"})) {
             std::fprintf(stderr, "game-host: game-server did not start (%s)\n", GAME_SERVER_PATH);
             finish(1);
         }

@@ -79,14 +79,6 @@ inline std::function<void(const std::string&)> stringProbe(const std::shared_ptr
 class ActivityTest : public testsupport::JvmTest {
 protected:
     testsupport::JvmConfig jvmConfig() const override { return {ACTIVITY_JAR, GAME_LIBRARY_PATH}; }
-    // Waits until the activity's threads have called every entry point they were going to.
-    static void settle() { ASSERT_TRUE(ActivityControl::awaitIdle()); }
-    static std::vector<std::string> callsNamed(const std::string& prefix) {
-        std::vector<std::string> out;
-        for (const auto& c : ActivityControl::calls())
-            if (c.compare(0, prefix.size(), prefix) == 0) out.push_back(c);
-        return out;
-    }
 };
 
 } // namespace javatest

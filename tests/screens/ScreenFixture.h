@@ -3,6 +3,7 @@
 // and lookups of buttons and labels in a subtree.
 #include "CommonLayer.h"
 #include "EngineTest.h"
+#include "NodeLookup.h"
 #include "StaticVars.h"
 
 #include "2d/Label.h"
@@ -17,34 +18,10 @@
 
 namespace screens_test {
 
-template <class T>
-void collect(engine::Node* root, std::vector<T*>& out) {
-    if (!root) return;
-    if (T* t = dynamic_cast<T*>(root)) out.push_back(t);
-    for (engine::Node* child : root->getChildren()) collect(child, out);
-}
-
-template <class T>
-std::vector<T*> all(engine::Node* root) {
-    std::vector<T*> out;
-    collect(root, out);
-    return out;
-}
-
-// The first label in the subtree showing exactly that text.
-inline engine::Label* labelWithText(engine::Node* root, const std::string& text) {
-    for (engine::Label* label : all<engine::Label>(root))
-        if (label->getString() == text) return label;
-    return nullptr;
-}
-
-inline std::string textureOf(const engine::Sprite* sprite) {
-    return sprite && sprite->getTexture() ? sprite->getTexture()->getPath() : std::string();
-}
-
-inline bool endsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
+using testsupport::all;
+using testsupport::endsWith;
+using testsupport::labelWithText;
+using testsupport::textureOf;
 
 // EngineTest with a running scene that holds one base screen, and no Java side.
 class ScreenTest : public testsupport::EngineTest {

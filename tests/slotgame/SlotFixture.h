@@ -21,33 +21,13 @@
 
 namespace slottest {
 
-template <class T>
-void collect(engine::Node* root, std::vector<T*>& out) {
-    if (!root) return;
-    if (T* t = dynamic_cast<T*>(root)) out.push_back(t);
-    for (engine::Node* child : root->getChildren()) collect(child, out);
-}
-
-template <class T>
-std::vector<T*> all(engine::Node* root) {
-    std::vector<T*> out;
-    collect(root, out);
-    return out;
-}
-
-inline engine::Label* labelWithText(engine::Node* root, const std::string& text) {
-    for (engine::Label* label : all<engine::Label>(root))
-        if (label->getString() == text) return label;
-    return nullptr;
-}
+using testsupport::all;
+using testsupport::labelWithText;
 
 inline int spritesShowing(engine::Node* root, const std::string& fileTail) {
     int count = 0;
-    for (engine::Sprite* sprite : all<engine::Sprite>(root)) {
-        std::string path = sprite->getTexture() ? sprite->getTexture()->getPath() : "";
-        if (path.size() >= fileTail.size() && path.compare(path.size() - fileTail.size(), fileTail.size(), fileTail) == 0)
-            ++count;
-    }
+    for (engine::Sprite* sprite : all<engine::Sprite>(root))
+        if (testsupport::endsWith(testsupport::textureOf(sprite), fileTail)) ++count;
     return count;
 }
 

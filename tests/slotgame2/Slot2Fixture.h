@@ -23,25 +23,8 @@
 
 namespace slot2 {
 
-template <class T>
-void collect(engine::Node* root, std::vector<T*>& out) {
-    if (!root) return;
-    if (T* t = dynamic_cast<T*>(root)) out.push_back(t);
-    for (engine::Node* child : root->getChildren()) collect(child, out);
-}
-
-template <class T>
-std::vector<T*> all(engine::Node* root) {
-    std::vector<T*> out;
-    collect(root, out);
-    return out;
-}
-
-inline engine::Label* labelWithText(engine::Node* root, const std::string& text) {
-    for (engine::Label* label : all<engine::Label>(root))
-        if (label->getString() == text) return label;
-    return nullptr;
-}
+using testsupport::all;
+using testsupport::labelWithText;
 
 inline void clearGameState() {
     StaticVars::s_themePacket.clear();

@@ -1,9 +1,12 @@
 #pragma once
 // Shared pieces of the start-up tests: the game state they touch, a running base screen, the real
-// JVM with the stand-in activity, small file helpers.
+// JVM with the stand-in activity, the loopback HTTP server, small file helpers.
+#include "../http/HttpTestServer.h"
+
 #include "CommonLayer.h"
 #include "EngineTest.h"
 #include "JvmFixture.h"
+#include "NodeLookup.h"
 #include "StaticVars.h"
 
 #include "2d/Node.h"
@@ -37,28 +40,9 @@ inline void resetGameState() {
     CommonLayer::setLoadingSceneFactory(nullptr);
 }
 
-template <class T>
-void collect(engine::Node* root, std::vector<T*>& out) {
-    if (!root) return;
-    if (T* t = dynamic_cast<T*>(root)) out.push_back(t);
-    for (engine::Node* child : root->getChildren()) collect(child, out);
-}
-
-// Every T of the subtree, depth first in child order.
-template <class T>
-std::vector<T*> all(engine::Node* root) {
-    std::vector<T*> out;
-    collect(root, out);
-    return out;
-}
-
-inline std::string textureOf(const engine::Sprite* sprite) {
-    return sprite && sprite->getTexture() ? sprite->getTexture()->getPath() : std::string();
-}
-
-inline bool endsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
+using testsupport::all;
+using testsupport::endsWith;
+using testsupport::textureOf;
 
 inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -107,16 +91,29 @@ protected:
         return screen;
     }
 
-    // Waits until the activity's threads have called every entry point they were going to.
-    static void settle() { ASSERT_TRUE(ActivityControl::awaitIdle()); }
-    static std::vector<std::string> callsNamed(const std::string& prefix) {
-        std::vector<std::string> out;
-        for (const auto& c : ActivityControl::calls())
-            if (c.compare(0, prefix.size(), prefix) == 0) out.push_back(c);
-        return out;
+    CommonLayer* screen = nullptr;
+};
+
+// The engine fixture with tests/fixtures/http_server.py on a loopback port, one for the suite.
+class HttpServerTest : public testsupport::EngineTest {
+protected:
+    static void SetUpTestSuite() {
+        server = new httptest::HttpTestServer();
+        started = server->start();
+    }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+    void SetUp() override {
+        testsupport::EngineTest::SetUp();
+        ASSERT_TRUE(started) << "could not start tests/fixtures/http_server.py";
     }
 
-    CommonLayer* screen = nullptr;
+    static std::string url(const std::string& path) { return server->url(path); }
+
+    static inline httptest::HttpTestServer* server = nullptr;
+    static inline bool started = false;
 };
 
 } // namespace startup2

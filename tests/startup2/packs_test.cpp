@@ -2,8 +2,6 @@
 // versions downloaded from a loopback server, and what a failed installation leaves and tells.
 #include "Startup2Fixture.h"
 
-#include "../http/HttpTestServer.h"
-
 #include "PopupLayer.h"
 #include "WqHttpClient.h"
 
@@ -123,19 +121,10 @@ bool writeZip(const std::string& path, const std::vector<std::pair<std::string, 
     return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
 
-class HotelPacks : public testsupport::EngineTest {
+class HotelPacks : public startup2::HttpServerTest {
 protected:
-    static void SetUpTestSuite() {
-        server = new httptest::HttpTestServer();
-        started = server->start();
-    }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-    }
     void SetUp() override {
-        testsupport::EngineTest::SetUp();
-        ASSERT_TRUE(started) << "could not start tests/fixtures/http_server.py";
+        startup2::HttpServerTest::SetUp();
         startup2::resetGameState();
         // An asset root of this test's own, in front of the staged one ("assets" marks bundled files).
         assets = bundle.path() + "assets/";
@@ -145,7 +134,7 @@ protected:
     void TearDown() override {
         EXPECT_EQ(WqHttpClient::getInstance()->getRequestCount(), 0u) << "a download outlived its test";
         startup2::resetGameState();
-        testsupport::EngineTest::TearDown();
+        startup2::HttpServerTest::TearDown();
     }
 
     // Hotels 1..n of the server's list, each at the given version with its address and checksum.
@@ -161,7 +150,6 @@ protected:
         hotel->url = url;
         hotel->checksum = checksum;
     }
-    static std::string url(const std::string& path) { return server->url(path); }
     std::string data() const { return writable.path() + "data/"; }
     std::string record() const { return Settings::getInstance()->getStringForKey(kKey); }
 
@@ -189,15 +177,11 @@ protected:
         return idle;
     }
 
-    static httptest::HttpTestServer* server;
-    static bool started;
     testsupport::TempDir bundle;
     std::string assets;
     CommonLayer* screen = nullptr;
 };
 
-httptest::HttpTestServer* HotelPacks::server = nullptr;
-bool HotelPacks::started = false;
 
 TEST_F(HotelPacks, VersionOneComesFromTheAssetsWithoutADownload) {
     ASSERT_TRUE(writeZip(assets + "hotel3.zip", {{"hotel3/bg.jpg", "background"}}));

@@ -2,8 +2,6 @@
 // download against a loopback server, and that only whole answers ever count as cached.
 #include "Startup2Fixture.h"
 
-#include "../http/HttpTestServer.h"
-
 #include "base/Log.h"
 #include "platform/Files.h"
 
@@ -108,21 +106,8 @@ private:
     std::thread _thread;
 };
 
-class PictureDownload : public testsupport::EngineTest {
+class PictureDownload : public startup2::HttpServerTest {
 protected:
-    static void SetUpTestSuite() {
-        server = new httptest::HttpTestServer();
-        started = server->start();
-    }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-    }
-    void SetUp() override {
-        testsupport::EngineTest::SetUp();
-        ASSERT_TRUE(started) << "could not start tests/fixtures/http_server.py";
-    }
-
     std::string images() const { return writable.path() + "images/"; }
     // Every file left in the cache folder.
     std::vector<std::string> cacheFiles() const {
@@ -131,14 +116,7 @@ protected:
         for (const auto& entry : fs::directory_iterator(images(), ec)) names.push_back(entry.path().filename());
         return names;
     }
-    static std::string url(const std::string& path) { return server->url(path); }
-
-    static httptest::HttpTestServer* server;
-    static bool started;
 };
-
-httptest::HttpTestServer* PictureDownload::server = nullptr;
-bool PictureDownload::started = false;
 
 TEST_F(PictureDownload, CompleteAnswerIsStoredUnderItsNameAndNothingElse) {
     const std::string address = url("/text/promo_1.png?v=2");

@@ -1,8 +1,8 @@
 #pragma once
+#include "ServerProcess.h"
 #include "TempDir.h"
 
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace testsupport {
@@ -13,7 +13,6 @@ namespace testsupport {
 class GameServerFixture {
 public:
     GameServerFixture() = default;
-    ~GameServerFixture();
     GameServerFixture(const GameServerFixture&) = delete;
     GameServerFixture& operator=(const GameServerFixture&) = delete;
 
@@ -22,9 +21,9 @@ public:
     bool start(unsigned long long seed = 1, const std::vector<std::string>& extraArgs = {});
     // SIGTERM and wait (SIGKILL after a few seconds); true when it exited by itself.
     bool stop();
-    bool running() const { return _pid > 0; }
+    bool running() const { return _process.running(); }
 
-    int port() const { return _port; }
+    int port() const { return _process.port(); }
     // "http://127.0.0.1:<port>/zuzazadiduzedi", the client's base address for this server.
     std::string baseURL() const;
     // "http://127.0.0.1:<port>" + path, for the loopback control endpoints ("/_test/...").
@@ -48,8 +47,7 @@ public:
 private:
     TempDir _dir;
     std::string _dbPath;
-    pid_t _pid = -1;
-    int _port = 0;
+    host::ServerProcess _process;
 };
 
 } // namespace testsupport

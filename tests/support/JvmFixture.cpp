@@ -1,5 +1,6 @@
 #include "JvmFixture.h"
 
+#include "ActivityVm.h"
 #include "JavaBridge.h"
 #include "base/Log.h"
 #include "platform/Jni.h"
@@ -11,8 +12,6 @@
 #include <mutex>
 
 namespace {
-
-const char* const kControlClass = "com/brenmoorinteractive/ActivityControl";
 
 std::atomic<bool> g_builtIn{false};
 std::mutex g_startMutex;
@@ -83,47 +82,16 @@ JavaVM* Jvm::start(const JvmConfig& config) {
         }
         return g_vm;
     }
-    std::string classPath = "-Djava.class.path=" + config.classPath;
-    std::string library = "-Dquendiro.game.library=" + config.libraryPath;
-    std::vector<std::string> texts = {classPath, library, "-Xrs", "-XX:-UsePerfData", "-XX:+UseSerialGC",
-                                      "-Xmx128m", "-XX:TieredStopAtLevel=1", "-Djava.awt.headless=true"};
-    std::vector<JavaVMOption> options(texts.size());
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        options[i].optionString = &texts[i][0];
-        options[i].extraInfo = nullptr;
-    }
-    JavaVMInitArgs args;
-    args.version = JNI_VERSION_1_8;
-    args.nOptions = static_cast<jint>(options.size());
-    args.options = options.data();
-    args.ignoreUnrecognized = JNI_FALSE;
-    JavaVM* vm = nullptr;
-    JNIEnv* env = nullptr;
-    if (JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args) != JNI_OK) return nullptr;
-    g_vm = vm;
+    host::ActivityVm started = host::startActivityVm(config.classPath, config.libraryPath);
+    if (!started.vm) return nullptr;
+    g_vm = started.vm;
     g_config = config;
-
-    jclass control = env->FindClass(kControlClass);
-    if (!control) {
-        failOnException(env, "FindClass ActivityControl");
+    g_control = started.control;
+    if (started.failed) {
+        failOnException(started.env, started.failed);
         return nullptr;
     }
-    g_control = static_cast<jclass>(env->NewGlobalRef(control));
-    env->DeleteLocalRef(control);
-
-    // Initialising the activity class runs its System.load.
-    jclass activity = env->FindClass(engine::Jni::kActivityClass);
-    if (!activity) {
-        failOnException(env, "FindClass AppActivity");
-        return nullptr;
-    }
-    if (!env->GetStaticFieldID(activity, "LIBRARY_PROPERTY", "Ljava/lang/String;")) {
-        failOnException(env, "initialising AppActivity");
-        env->DeleteLocalRef(activity);
-        return nullptr;
-    }
-    env->DeleteLocalRef(activity);
-    return vm;
+    return g_vm;
 }
 
 JNIEnv* Jvm::env() {
@@ -312,6 +280,15 @@ void JvmTest::TearDown() {
         EXPECT_TRUE(ActivityControl::awaitIdle()) << "a Java thread of the activity did not end";
     }
     EngineTest::TearDown();
+}
+
+void JvmTest::settle() { ASSERT_TRUE(ActivityControl::awaitIdle()); }
+
+std::vector<std::string> JvmTest::callsNamed(const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const auto& c : ActivityControl::calls())
+        if (c.compare(0, prefix.size(), prefix) == 0) out.push_back(c);
+    return out;
 }
 
 } // namespace testsupport

@@ -84,6 +84,11 @@ protected:
     virtual JvmConfig jvmConfig() const = 0;
     void SetUp() override;
     void TearDown() override;
+
+    // Waits until the activity's threads have called every entry point they were going to.
+    static void settle();
+    // The recorded calls that start with the prefix ("showAlert|"), in order.
+    static std::vector<std::string> callsNamed(const std::string& prefix);
 };
 
 } // namespace testsupport

@@ -1,8 +1,11 @@
 #pragma once
 #include <string>
+#include <vector>
 
 namespace engine {
+class Label;
 class Node;
+class Sprite;
 }
 
 namespace testsupport {
@@ -15,6 +18,16 @@ engine::Node* findByTag(engine::Node* root, int tag);
 // Typed form of findByTag: the first node with the tag that is a T.
 template <class T>
 T* findFirst(engine::Node* root, int tag);
+// Every T of the subtree, depth first in child order, the root first.
+template <class T>
+std::vector<T*> all(engine::Node* root);
+// The first label of the subtree showing exactly that text, or null.
+engine::Label* labelWithText(engine::Node* root, const std::string& text);
+
+// The path of the sprite's texture; empty for no sprite or no texture.
+std::string textureOf(const engine::Sprite* sprite);
+// Whether the text ends with the tail: a texture path and the file it should show.
+bool endsWith(const std::string& text, const std::string& tail);
 
 } // namespace testsupport
 
@@ -29,5 +42,21 @@ T* findFirst(engine::Node* root, int tag) {
     for (engine::Node* child : root->getChildren())
         if (T* t = findFirst<T>(child, tag)) return t;
     return nullptr;
+}
+
+namespace detail {
+template <class T>
+void collect(engine::Node* root, std::vector<T*>& out) {
+    if (!root) return;
+    if (T* t = dynamic_cast<T*>(root)) out.push_back(t);
+    for (engine::Node* child : root->getChildren()) collect(child, out);
+}
+} // namespace detail
+
+template <class T>
+std::vector<T*> all(engine::Node* root) {
+    std::vector<T*> out;
+    detail::collect(root, out);
+    return out;
 }
 } // namespace testsupport
