@@ -1,0 +1,60 @@
+// The machine's share posts go through the Java bridge to the stand-in activity in a real JVM:
+// with a Facebook session the activity gets the feed post, without one it gets nothing.
+#include "Slot2Fixture.h"
+
+#include "JvmFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::ActivityControl;
+
+class SlotShareTest : public testsupport::JvmTest {
+protected:
+    testsupport::JvmConfig jvmConfig() const override { return {ACTIVITY_JAR, GAME_LIBRARY_PATH}; }
+    void SetUp() override {
+        JvmTest::SetUp();
+        CommonLayerJava::reset();
+        SlotGameSceneLinks::reset();
+        slot2::clearGameState();
+        slot2::addTheme(1, 5, 2);
+        StaticVars::s_maxBetInfo = {{1, 100}};
+        slot2::setPlayer(100000);
+        engine::Scene* scene = SlotGameScene::scene(1, 5);
+        ASSERT_NE(scene, nullptr);
+        for (engine::Node* child : scene->getChildren())
+            if (auto* found = dynamic_cast<SlotGameScene*>(child)) machine = found;
+        runScene(scene);
+    }
+    void TearDown() override {
+        machine = nullptr;
+        JvmTest::TearDown();
+        SlotGameSceneLinks::reset();
+        slot2::clearGameState();
+    }
+    SlotGameScene* machine = nullptr;
+};
+
+TEST_F(SlotShareTest, PostsReachTheActivityOnlyWithAFacebookSession) {
+    ASSERT_NE(machine, nullptr);
+    ActivityControl::setBool("fbSessionOpened", false);
+    machine->menuAction5ofakindShare(nullptr);
+    frames.step();
+    EXPECT_TRUE(callsNamed("FBPublishFeed|").empty()) << "no post without a session";
+
+    ActivityControl::setBool("fbSessionOpened", true);
+    machine->menuAction5ofakindShare(nullptr);
+    frames.step();
+    const std::vector<std::string> posts = callsNamed("FBPublishFeed|");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_NE(posts[0].find("|Ann made Lucky 5 of a Kind!!!|"), std::string::npos) << posts[0];
+    EXPECT_NE(posts[0].find("|Yay, Ann has just made Lucky 5 of a Kind! Join QUENDIRO and make your Luck!"),
+              std::string::npos)
+        << posts[0];
+}
+
+} // namespace
