@@ -28,6 +28,8 @@ public:
     std::map<int, Pack> themePacks;
     std::atomic<int> checksumMode{0}; // 0 right, 1 wrong checksums announced
     std::string maintenance;          // non-empty: checkServer announces maintenance
+    // Test control: the grid the next spin on a theme lands on instead of a drawn one.
+    std::map<int, IntTable> forcedGrids;
 
     long long now() const;
     void advanceClock(long long seconds);

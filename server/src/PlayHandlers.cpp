@@ -91,7 +91,15 @@ Reply PlayHandlers::playResult(Game& game, const Call& call) {
         jackpot = game.db.jackpot(static_cast<int>(t), theme->jackpotSeed);
         if (!free) jackpot += theme->fixedCost / 10;
     }
-    SpinResult spin = SlotEngine::evaluate(*theme, SlotEngine::drawGrid(*theme, game.random), bet);
+    IntTable grid;
+    auto forced = game.forcedGrids.find(static_cast<int>(t));
+    if (forced != game.forcedGrids.end()) {
+        grid = forced->second;
+        game.forcedGrids.erase(forced);
+    } else {
+        grid = SlotEngine::drawGrid(*theme, game.random);
+    }
+    SpinResult spin = SlotEngine::evaluate(*theme, grid, bet);
     if (theme->bonusGameType < 1 || theme->bonusGameType > 4) spin.bonusCount = 0;
     long long earned = 0;
     if (theme->type == 3 && spin.jackpotLine) {

@@ -12,6 +12,7 @@
 #include "OrderHandlers.h"
 #include "PlainHandlers.h"
 #include "PlayHandlers.h"
+#include "SlotEngine.h"
 #include "SocialHandlers.h"
 
 #include <httplib.h>
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -275,6 +277,7 @@ void Server::installControl() {
         _failures.clear();
         _game->checksumMode = 0;
         _game->maintenance.clear();
+        _game->forcedGrids.clear();
         response.set_content("ok", "text/plain");
     }));
     _http->Post("/_test/clock", guarded([this, param](const httplib::Request& request, httplib::Response& response) {
@@ -289,6 +292,32 @@ void Server::installControl() {
     _http->Post("/_test/maintenance", guarded([this, param](const httplib::Request& request, httplib::Response& response) {
         std::lock_guard<std::mutex> lock(_stateMutex);
         _game->maintenance = param(request, "notice");
+        response.set_content("ok", "text/plain");
+    }));
+    // The next spin on a theme lands on this grid: "cells" is the columns top to bottom, each
+    // "a,b,c", joined by ";". Refused unless it fits the theme's reels and symbols.
+    _http->Post("/_test/grid", guarded([this, param](const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard<std::mutex> lock(_stateMutex);
+        const int theme = std::atoi(param(request, "theme").c_str());
+        const ThemeDef* def = _fixtures.theme(theme);
+        IntTable grid;
+        std::stringstream columns(param(request, "cells"));
+        for (std::string column; std::getline(columns, column, ';');) {
+            IntList cells;
+            std::stringstream rows(column);
+            for (std::string cell; std::getline(rows, cell, ',');) cells.push_back(std::atoi(cell.c_str()));
+            grid.push_back(cells);
+        }
+        bool fits = def && def->isSlot() && static_cast<int>(grid.size()) == def->columns;
+        for (const IntList& cells : grid) {
+            fits = fits && static_cast<int>(cells.size()) == SlotEngine::kRows;
+            for (int cell : cells) fits = fits && cell >= 0 && cell <= SlotEngine::kGem;
+        }
+        if (!fits) {
+            response.status = 400;
+            return;
+        }
+        _game->forcedGrids[theme] = grid;
         response.set_content("ok", "text/plain");
     }));
     _http->Get("/_test/requests", guarded([this](const httplib::Request&, httplib::Response& response) {

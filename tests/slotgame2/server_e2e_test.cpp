@@ -3,6 +3,7 @@
 //   seed 10: mega (10.5x), no win, no win, small (1.5x), no win, mega (20.2x), big (exactly 3x)
 //   seed 13: no win, five of a kind, 3 scatters (5 free spins, the fourth of which brings a chest)
 //   seed 14: no win, no win, no win, the bonus game
+// A jackpot is too rare to come by seed: that case has the server land on a grid it is given.
 #include "Slot2Fixture.h"
 
 #include "BonusGameLayer.h"
@@ -314,6 +315,38 @@ TEST_F(SlotServer2Test, BonusGameReportsItsWinAndTheMachineAddsIt) {
     EXPECT_TRUE(machine->spinButton->getEnable());
     frames.advance(2.0);
     EXPECT_EQ(machine->winLabel->getString(), toScoreString(spinWin + prize));
+}
+
+TEST_F(SlotServer2Test, JackpotPaysThePotResetsItAndGetsItsPopup) {
+    start(10);
+    // Three spins of gems on Golden Nile bring the experience that opens the jackpot machine's
+    // hotel (level 3).
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(server.forceNextGrid(kTheme, "13,13,13;13,13,13;13,13,13;13,13,13;13,13,13"));
+        const Model::UserPacket* u = StaticVars::s_userPacket;
+        Model::ResponseData* r = send(REQUEST::PLAY_RESULT, std::to_string(u->userId) + "::2::20::100::" + u->checkCode + "::5");
+        ASSERT_TRUE(isResponseOK(r));
+        StaticVars::updatePacket(r);
+        releaseResponseData(r);
+    }
+    ASSERT_GE(StaticVars::s_userPacket->level, 3);
+
+    const int megaFortune = 5; // type 3, fixed cost 1000, the pot starts at 5,000,000
+    ASSERT_NE(open(megaFortune), nullptr);
+    ASSERT_NE(machine->jackpotLabel, nullptr);
+    const long long coinsBefore = StaticVars::s_userPacket->coins;
+    ASSERT_TRUE(server.forceNextGrid(megaFortune, "9,9,9;9,9,9;9,9,9;9,9,9;9,9,9"));
+    ASSERT_TRUE(spin());
+    const Model::SlotResultPacket* result = machine->slotResult;
+    ASSERT_TRUE(result->isJackpot);
+    EXPECT_GE(result->jackpotEarned, 5000000 + 100) << "the pot with this spin's share";
+    EXPECT_EQ(result->jackpotCurrent, 5000000) << "the pot starts again from its seed";
+    EXPECT_EQ(StaticVars::s_userPacket->coins, coinsBefore - 1000 + result->totalScore);
+    EXPECT_GE(result->totalScore, result->jackpotEarned);
+    ASSERT_TRUE(waitFor([&] { return machine->getChildByTag(TAG_JACKPOT_POPUP) != nullptr; }, 10));
+    machine->closeJackpot();
+    frames.step(2);
+    EXPECT_EQ(machine->jackpotLabel->getString(), "5,000,000");
 }
 
 TEST_F(SlotServer2Test, OtherPlayersPanelFillsAndCountsDown) {

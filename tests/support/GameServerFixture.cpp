@@ -70,4 +70,8 @@ bool GameServerFixture::advanceClock(long long seconds) const {
     return post("/_test/clock", "advance=" + std::to_string(seconds)).status == 200;
 }
 
+bool GameServerFixture::forceNextGrid(int theme, const std::string& cells) const {
+    return post("/_test/grid", "theme=" + std::to_string(theme) + "&cells=" + cells).status == 200;
+}
+
 } // namespace testsupport

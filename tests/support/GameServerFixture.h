@@ -43,6 +43,8 @@ public:
     bool resetControls() const;
     // Moves the server's clock forward.
     bool advanceClock(long long seconds) const;
+    // The next spin on the theme lands on this grid: columns top to bottom ("9,9,9;9,9,9;...").
+    bool forceNextGrid(int theme, const std::string& cells) const;
 
 private:
     TempDir _dir;
