@@ -29,7 +29,6 @@ TEST(StartupPlay, NewcomerReachesTheMainScreenAndComesBackFromTheBackground) {
     // only the order of each request before its answer and of the screens is fixed).
     const std::vector<std::string> story = {
         "launch",
-        "scene LoadingScene",
         "request CHECK_SERVER",
         "answer CHECK_SERVER status 0",
         "request LOGIN_USER",
@@ -45,6 +44,9 @@ TEST(StartupPlay, NewcomerReachesTheMainScreenAndComesBackFromTheBackground) {
     };
     const std::string missing = run.missingFromStory(story);
     ASSERT_EQ(missing, "") << "missing, or out of order\n" << run.dump();
+    // The first request may print before the first screen does: the screens keep their own order.
+    const std::vector<std::string> screens = {"scene LoadingScene", "scene MainScene", "scene SlotGameScene"};
+    EXPECT_EQ(run.missingFromStory(screens), "") << run.dump();
     EXPECT_NE(run.find("answer GET_REWARD status 0 coins 105000"), -1) << run.dump();
     // A newcomer has no Facebook session: the guest login sent an empty token, so no re-link ran.
     EXPECT_EQ(run.find("facebook logout"), -1) << run.dump();
