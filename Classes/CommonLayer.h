@@ -108,20 +108,23 @@ public:
 
     // ==== Picture cache, promotion popups and links (CommonLayer_Pictures.cpp) ====
 
+    // Pictures of downloadImage (news, events, promotions) keep the address's query in their
+    // name; profile pictures fetched through the HTTP client do not.
+    enum class PictureKind { Download, Profile };
     // The file name of a picture address in the cache folder "images/". The address's last "/"
-    // part (a trailing "/" ignored), query kept, when that part names a file of its own (it has
-    // an extension: "promo_1.png?v=2"); otherwise the part's plain letters and a digest of the
-    // whole address, so that addresses sharing a last part ("/17/picture?type=large",
-    // "/18/picture?type=large") keep apart. "" when the address gives no safe name (empty, ".",
-    // "..", overlong, a separator): such a picture is neither fetched nor read. Every reader and
-    // writer of "images/" names its files through this.
-    static std::string pictureCacheName(const std::string& url);
+    // part (a trailing "/" ignored) when that part names a file of its own (it has an extension):
+    // "promo_1.png?v=2" for a download, "123.jpg" for the profile picture "123.jpg?size=large". Otherwise the part's plain letters and
+    // a digest of the whole address, so that addresses sharing a last part
+    // ("/17/picture?type=large", "/18/picture?type=large") keep apart. "" when the address gives
+    // no safe name (empty, ".", "..", overlong, a separator): such a picture is neither fetched
+    // nor read. Every reader and writer of "images/" names its files through this.
+    static std::string pictureCacheName(const std::string& url, PictureKind kind = PictureKind::Download);
     // The writable path + "images/" + the cache name; "" when the name is refused.
-    static std::string pictureCachePath(const std::string& url);
-    static bool isPictureCached(const std::string& url);
+    static std::string pictureCachePath(const std::string& url, PictureKind kind = PictureKind::Download);
+    static bool isPictureCached(const std::string& url, PictureKind kind = PictureKind::Download);
     // Writes a whole picture into the cache: into a temporary file first, renamed once complete,
     // so that a failed or partial write never counts as cached. False when refused or failed.
-    static bool storePicture(const std::string& url, const char* bytes, std::size_t size);
+    static bool storePicture(const std::string& url, const char* bytes, std::size_t size, PictureKind kind = PictureKind::Download);
     // Makes sure the picture is cached: unless it already is, fetches it within the call (a GET,
     // 180 s in all, 30 s to connect) and stores a complete 200 answer. The caller then looks for
     // the file; a failed fetch leaves nothing behind.

@@ -65,7 +65,7 @@ bool isIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c
 
 // ---- Picture cache
 
-std::string CommonLayer::pictureCacheName(const std::string& url) {
+std::string CommonLayer::pictureCacheName(const std::string& url, PictureKind kind) {
     if (url.empty()) return "";
     std::size_t queryAt = url.find('?');
     std::string path = url.substr(0, queryAt);
@@ -77,7 +77,7 @@ std::string CommonLayer::pictureCacheName(const std::string& url) {
 
     if (namesAFile(part)) {
         // The server gives every picture a file name of its own: keep it, as readers expect.
-        std::string plain = part + query;
+        std::string plain = kind == PictureKind::Download ? part + query : part;
         if (plain.size() > kMaxCacheName || hasSeparatorOrNul(plain)) return "";
         return plain;
     }
@@ -93,18 +93,18 @@ std::string CommonLayer::pictureCacheName(const std::string& url) {
     return stem + "_" + WqLib::getMD5(url.data(), url.size()).substr(0, 16);
 }
 
-std::string CommonLayer::pictureCachePath(const std::string& url) {
-    std::string name = pictureCacheName(url);
+std::string CommonLayer::pictureCachePath(const std::string& url, PictureKind kind) {
+    std::string name = pictureCacheName(url, kind);
     return name.empty() ? std::string() : cacheFolder() + name;
 }
 
-bool CommonLayer::isPictureCached(const std::string& url) {
-    std::string path = pictureCachePath(url);
+bool CommonLayer::isPictureCached(const std::string& url, PictureKind kind) {
+    std::string path = pictureCachePath(url, kind);
     return !path.empty() && Files::getInstance()->isFileExist(path);
 }
 
-bool CommonLayer::storePicture(const std::string& url, const char* bytes, std::size_t size) {
-    std::string name = pictureCacheName(url);
+bool CommonLayer::storePicture(const std::string& url, const char* bytes, std::size_t size, PictureKind kind) {
+    std::string name = pictureCacheName(url, kind);
     if (name.empty()) {
         log("CommonLayer: picture address gives no safe cache name; not stored");
         return false;

@@ -74,8 +74,8 @@ bool PlayerRoster::applyAnswer(std::vector<Player>& players, const char* text, s
             slot.player_id = id;
             takeText(element, "facebook_name", slot.name,
                      defaultName(std::string(idValue.GetString(), idValue.GetStringLength())));
-            takeText(element, "facebook_pic", slot.picture, "");
-            slot.logs.clear();
+            takeText(element, "facebook_pic", slot.pictureUrl, "");
+            slot.playLogs.clear();
         }
     }
 
@@ -88,13 +88,14 @@ bool PlayerRoster::applyAnswer(std::vector<Player>& players, const char* text, s
                 continue;
             const int id = idOf(element["player_id"]);
             if (id <= 0) continue; // would match an empty slot
-            PlayLog log;
+            PlayLogEntity log;
+            log.playerId = id;
             log.coinChange = numberOf(element["coin_change"].GetString(), LLONG_MIN, LLONG_MAX);
             log.coinCurrent = numberOf(element["coin_current"].GetString(), LLONG_MIN, LLONG_MAX);
             log.countdown = static_cast<int>(numberOf(element["timestamp"].GetString(), INT_MIN, INT_MAX - 60) + 60);
             for (int i = 0; i < kSlots; ++i) {
                 if (players[i].player_id != id) continue;
-                std::vector<PlayLog>& queue = players[i].logs;
+                std::vector<PlayLogEntity>& queue = players[i].playLogs;
                 if (queue.size() < kMaxQueue && (queue.empty() || queue.back().countdown < log.countdown))
                     queue.push_back(log);
                 break;
@@ -104,17 +105,17 @@ bool PlayerRoster::applyAnswer(std::vector<Player>& players, const char* text, s
     return true;
 }
 
-std::vector<PlayLog> PlayerRoster::takeDue(Player& player) {
-    std::vector<PlayLog> due;
-    std::vector<PlayLog> waiting;
-    for (PlayLog log : player.logs) {
+std::vector<PlayLogEntity> PlayerRoster::takeDue(Player& player) {
+    std::vector<PlayLogEntity> due;
+    std::vector<PlayLogEntity> waiting;
+    for (PlayLogEntity log : player.playLogs) {
         if (log.countdown > INT_MIN) log.countdown -= 1;
         if (log.countdown > 0)
             waiting.push_back(log);
         else
             due.push_back(log);
     }
-    player.logs.swap(waiting);
+    player.playLogs.swap(waiting);
     return due;
 }
 

@@ -7,7 +7,8 @@
 #include <vector>
 
 // One queued spin of another player, replayed when its countdown reaches 0.
-struct PlayLog {
+struct PlayLogEntity {
+    int playerId = 0;
     long long coinChange = 0;
     long long coinCurrent = 0;
     int countdown = 0;
@@ -17,8 +18,8 @@ struct PlayLog {
 struct Player {
     int player_id = 0;
     std::string name;
-    std::string picture;
-    std::vector<PlayLog> logs; // ascending countdowns
+    std::string pictureUrl;
+    std::vector<PlayLogEntity> playLogs; // ascending countdowns
 };
 
 // The rules of the five slots, apart from the screen that shows them.
@@ -44,7 +45,7 @@ public:
 
     // One tick of a slot: every waiting countdown goes down by one; the spins at 0 or below leave
     // the queue and are returned in order.
-    static std::vector<PlayLog> takeDue(Player& player);
+    static std::vector<PlayLogEntity> takeDue(Player& player);
 
     // Whether a replayed spin sparkles: its win is above the smaller of 5 % of the player's coins
     // and 10 times the machine's bet.

@@ -455,16 +455,16 @@ void SlotGameScene::buildProfileSlots() {
 
     const Size slotSize = own->getContentSize();
     if (!user || user->facebookPic.empty()) {
-        own->removeChildByTag(TAG_PROFILE_PICTURE);
+        own->removeChildByTag(TAG_PLAYER_PICTURE);
     } else {
-        const std::string cached = CommonLayer::pictureCachePath(user->facebookPic);
+        const std::string cached = CommonLayer::pictureCachePath(user->facebookPic, CommonLayer::PictureKind::Profile);
         Sprite* picture = !cached.empty() && Files::getInstance()->isFileExist(cached) ? Sprite::create(cached) : nullptr;
-        own->removeChildByTag(TAG_PROFILE_PICTURE);
+        own->removeChildByTag(TAG_PLAYER_PICTURE);
         if (picture) {
             picture->setPosition(slotSize.width / 2, slotSize.height / 2 - 11);
             const Size p = picture->getContentSize();
             if (p.width > 0 && p.height > 0) picture->setScale(100 / p.width, 100 / p.height);
-            own->addChild(picture, 1, TAG_PROFILE_PICTURE);
+            own->addChild(picture, 1, TAG_PLAYER_PICTURE);
         } else if (!cached.empty()) {
             WqHttpClient::getInstance()->startAsyncLoad([this](WqURLRequest* r) { changePicture(r); }, user->facebookPic,
                                                         "", own, 10, &lifeToken);

@@ -49,7 +49,7 @@ enum {
     TAG_FREE_SPIN_COUNT = 2998,
     TAG_FREE_SPIN_COUNT_OTHER = 2997,
     TAG_PAY_TABLE_LABEL = 1900,
-    TAG_PROFILE_PICTURE = 100,
+    TAG_PLAYER_PICTURE = 100,
     TAG_WIN_EFFECT = 2699,
     ACTION_TAG_SPIN_ANIMATION = 2899,
     TAG_FREE_SPIN_RESULT = 2996,
@@ -273,7 +273,7 @@ private:
     void scheduleNextSpin(float delay);
     void buildFreeSpinBar(int count, const engine::Vec2& start);
     void showTitleEffect(const std::string& file);
-    void showPlayer(int slot, const PlayLog& log, bool isNew, float g);
+    void showPlayer(int slot, const PlayLogEntity& log, bool isNew, float g);
     void showPlayerPicture(int slot);
     engine::Node* buildWinBox(int tag, const std::string& title, bool sparkleOverBox);
     void addWinButtons(engine::Node* holder, const std::function<void(Button*)>& share,

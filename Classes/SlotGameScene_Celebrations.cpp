@@ -211,7 +211,8 @@ Node* SlotGameScene::buildWinBox(int tag, const std::string& titleFile, bool spa
             coins->setAnchorPoint(Vec2(0.5f, 0));
             coins->setPosition(side == 0 ? 100 : size.width - 100, 60);
             coins->setFlippedX(side == 1);
-            box->addChild(coins, 1);
+            // Over the title and the amount, under the buttons, as the box is laid out.
+            box->addChild(coins, 4);
         }
     addTwinkles(title, 1000);
     box->setScale(0);

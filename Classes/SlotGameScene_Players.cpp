@@ -30,12 +30,12 @@ FiniteTimeAction* pulse() {
 }
 
 void putPicture(Sprite* frame, Sprite* picture) {
-    frame->removeChildByTag(TAG_PROFILE_PICTURE);
+    frame->removeChildByTag(TAG_PLAYER_PICTURE);
     const Size size = frame->getContentSize();
     picture->setPosition(size.width / 2, size.height / 2 - 11);
     const Size p = picture->getContentSize();
     if (p.width > 0 && p.height > 0) picture->setScale(100 / p.width, 100 / p.height);
-    frame->addChild(picture, 1, TAG_PROFILE_PICTURE);
+    frame->addChild(picture, 1, TAG_PLAYER_PICTURE);
 }
 
 } // namespace
@@ -60,9 +60,9 @@ void SlotGameScene::refreshPlayers(float) {
     const float g = static_cast<float>(static_cast<int>(getScreenGapNormalized().width / 4));
     const int slots = std::min<int>(PlayerRoster::kSlots, static_cast<int>(players.size()));
     for (int i = 0; i < slots; ++i) {
-        const std::vector<PlayLog> due = PlayerRoster::takeDue(players[i]);
+        const std::vector<PlayLogEntity> due = PlayerRoster::takeDue(players[i]);
         bool isNew = false;
-        for (const PlayLog& log : due) {
+        for (const PlayLogEntity& log : due) {
             Label* name = i < static_cast<int>(playerNameLabels.size()) ? playerNameLabels[i] : nullptr;
             if (name && name->getString().empty()) isNew = true;
             showPlayer(i, log, isNew, g);
@@ -70,7 +70,7 @@ void SlotGameScene::refreshPlayers(float) {
     }
 }
 
-void SlotGameScene::showPlayer(int i, const PlayLog& log, bool isNew, float g) {
+void SlotGameScene::showPlayer(int i, const PlayLogEntity& log, bool isNew, float g) {
     if (i >= static_cast<int>(playerSlots.size()) || !playerSlots[i]) return;
     Sprite* frame = playerSlots[i];
     Label* name = i < static_cast<int>(playerNameLabels.size()) ? playerNameLabels[i] : nullptr;
@@ -118,13 +118,13 @@ void SlotGameScene::showPlayer(int i, const PlayLog& log, bool isNew, float g) {
 
 void SlotGameScene::showPlayerPicture(int i) {
     Sprite* frame = playerSlots[i];
-    const std::string& url = players[i].picture;
+    const std::string& url = players[i].pictureUrl;
     if (shownPictures.size() < playerSlots.size()) shownPictures.resize(playerSlots.size());
     shownPictures[i] = url;
-    const std::string path = url.empty() ? std::string() : CommonLayer::pictureCachePath(url);
+    const std::string path = url.empty() ? std::string() : CommonLayer::pictureCachePath(url, CommonLayer::PictureKind::Profile);
     if (path.empty()) {
         // No picture, or an address that names no safe file: the default picture shows.
-        frame->removeChildByTag(TAG_PROFILE_PICTURE);
+        frame->removeChildByTag(TAG_PLAYER_PICTURE);
         return;
     }
     Sprite* picture = Files::getInstance()->isFileExist(path) ? Sprite::create(path) : nullptr;
@@ -133,14 +133,15 @@ void SlotGameScene::showPlayerPicture(int i) {
         engine::log("local fb image loaded");
         return;
     }
-    frame->removeChildByTag(TAG_PROFILE_PICTURE);
+    frame->removeChildByTag(TAG_PLAYER_PICTURE);
     WqHttpClient::getInstance()->startAsyncLoad([this](WqURLRequest* request) { changePicture(request); }, url, "", frame,
                                                 10, &lifeToken);
 }
 
 void SlotGameScene::changePicture(WqURLRequest* request) {
     if (!request || request->status != WqURLRequest::Status::Ok || request->data.empty()) return;
-    if (!CommonLayer::storePicture(request->url, request->data.data(), request->data.size())) return;
+    if (!CommonLayer::storePicture(request->url, request->data.data(), request->data.size(),
+                                   CommonLayer::PictureKind::Profile)) return;
     Sprite* frame = dynamic_cast<Sprite*>(request->userData);
     if (!frame || !frame->getParent()) return;
     int slot = -1;
@@ -152,5 +153,5 @@ void SlotGameScene::changePicture(WqURLRequest* request) {
     const std::string current = slot == 5 ? (user ? user->facebookPic : std::string())
                                           : (slot < static_cast<int>(shownPictures.size()) ? shownPictures[slot] : std::string());
     if (current != request->url) return;
-    if (Sprite* picture = Sprite::create(CommonLayer::pictureCachePath(request->url))) putPicture(frame, picture);
+    if (Sprite* picture = Sprite::create(CommonLayer::pictureCachePath(request->url, CommonLayer::PictureKind::Profile))) putPicture(frame, picture);
 }

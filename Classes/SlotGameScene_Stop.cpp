@@ -113,23 +113,24 @@ void SlotGameScene::levelUp() {
     if (Label* level = addLabel(background, itos(user->level), "ChunkSix-Regular.ttf", 55, Vec2(W / 2, 472)))
         level->setTextColor(Color4B(Color3B::ORANGE, 255));
 
-    auto bigger = [&](const char* picture, float x, const std::string& text) {
+    auto bigger = [&](const char* picture, float x, const std::string& text, float labelY) {
         if (Sprite* icon = Sprite::create(picture)) {
             icon->setPosition(x, 215);
             background->addChild(icon);
             icon->runAction(pulseTenTimes());
         }
-        if (Label* label = addLabel(background, text, kCoustard, 28, Vec2(x, 165))) {
+        if (Label* label = addLabel(background, text, kCoustard, 28, Vec2(x, labelY))) {
             label->setTextColor(Color4B(255, 236, 0, 255));
             label->enableOutline(Color4B(0, 0, 0, 255), 2);
             label->setAdditionalKerning(-4);
         }
     };
     if (!bets.empty() && bets.back() < user->maxBet) {
-        bigger("ui/coin_big.png", W / 2 + 180, "Bigger Bet!");
+        bigger("ui/coin_big.png", W / 2 + 180, "Bigger Bet!", 165);
         bets.push_back(user->maxBet);
     }
-    if (user->level % 10 == 0) bigger("ui/roulette_small.png", W / 2 - 210, "Bigger\nBonus!");
+    // The bonus label stands on its wheel, the bet label below its coins.
+    if (user->level % 10 == 0) bigger("ui/roulette_small.png", W / 2 - 210, "Bigger\nBonus!", 215);
 
     addLabel(background, "Level Up Rewards!", kOverlock, 35, Vec2(W / 2, 262));
     for (int row = 0; row < 2; ++row) {
@@ -238,6 +239,9 @@ void SlotGameScene::didSpinStop(Node*) {
         spinButton->setEnable(false);
         spinButton->setTexture("ui/game/btn_spin_dis.png");
     }
+    // The reels have stopped: the player may leave again, also between the spins of a free-spin
+    // series or auto mode.
+    if (backButton) backButton->setEnable(true);
     gemCells.clear();
 
     if (getChildByTag(TAG_LEVEL_UP_POPUP)) {
@@ -269,7 +273,8 @@ void SlotGameScene::didSpinStop(Node*) {
     const Model::UserPacket* user = StaticVars::s_userPacket;
     if (isFreeSpin && user && themeId >= 1 && themeId <= static_cast<int>(user->freeSpin.size())) {
         if (Node* bar = rootNode->getChildByTag(TAG_FREE_SPIN_BAR)) {
-            const std::string count = itos(user->freeSpin[themeId - 1]);
+            freeSpinsShown = user->freeSpin[themeId - 1];
+            const std::string count = itos(freeSpinsShown);
             for (int tag : {TAG_FREE_SPIN_COUNT, TAG_FREE_SPIN_COUNT_OTHER})
                 if (Label* label = dynamic_cast<Label*>(bar->getChildByTag(tag))) label->setString(count);
         }

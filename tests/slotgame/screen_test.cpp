@@ -329,7 +329,10 @@ TEST_F(SlotScreenTest, LevelUpShowsBiggerBetAndBonusAndOffersTheNewHotel) {
     Node* popup = machine->getChildByTag(TAG_LEVEL_UP_POPUP);
     ASSERT_NE(popup, nullptr);
     EXPECT_NE(labelWithText(popup, "Bigger Bet!"), nullptr);
-    EXPECT_NE(labelWithText(popup, "Bigger\nBonus!"), nullptr);
+    ASSERT_NE(labelWithText(popup, "Bigger\nBonus!"), nullptr);
+    // Each label stands with its picture: the bet's below its coins, the bonus's on its wheel.
+    EXPECT_FLOAT_EQ(labelWithText(popup, "Bigger Bet!")->getPositionY(), 165);
+    EXPECT_FLOAT_EQ(labelWithText(popup, "Bigger\nBonus!")->getPositionY(), 215);
     EXPECT_EQ(machine->bets.back(), 1000);
     machine->totalBet = lastBet;
     machine->menuActionBetUp(nullptr);
@@ -373,6 +376,15 @@ TEST_F(SlotScreenTest, NoLeavingWhileTheReelsTurn) {
     machine->slotPanel->running = false;
     machine->menuActionLobby(nullptr);
     EXPECT_EQ(links.lobbyCalls, 1);
+}
+
+TEST_F(SlotScreenTest, BackButtonReturnsWhenTheReelsStopEvenInASeries) {
+    ASSERT_NE(open(1), nullptr);
+    machine->isFreeSpin = true; // the controls stay with the series, the way out does not
+    machine->backButton->setEnable(false);
+    giveResult(machine, grid(3, 1), -1);
+    machine->didSpinStop(nullptr);
+    EXPECT_TRUE(machine->backButton->getEnable());
 }
 
 TEST_F(SlotScreenTest, PayTablePagesStopAtTheMachinesEnds) {

@@ -17,6 +17,9 @@ using namespace slot2;
 
 namespace {
 
+// The players' pictures are profile pictures: named without their address's query.
+const CommonLayer::PictureKind kProfile = CommonLayer::PictureKind::Profile;
+
 class SlotPlayersTest : public Slot2Test {
 protected:
     void answer(const std::string& json) {
@@ -120,24 +123,24 @@ TEST_F(SlotPlayersTest, PictureOfASlotsPreviousPlayerIsCachedButNotShown) {
     ASSERT_EQ(machine->playerNameLabels[0]->getString(), "Bob");
 
     picture(a, frame);
-    EXPECT_TRUE(CommonLayer::isPictureCached(a));
-    EXPECT_EQ(frame->getChildByTag(TAG_PROFILE_PICTURE), nullptr) << "Ann's picture on Bob's panel";
-    EXPECT_FALSE(CommonLayer::isPictureCached(b)) << "addresses sharing their last part keep apart";
+    EXPECT_TRUE(CommonLayer::isPictureCached(a, kProfile));
+    EXPECT_EQ(frame->getChildByTag(TAG_PLAYER_PICTURE), nullptr) << "Ann's picture on Bob's panel";
+    EXPECT_FALSE(CommonLayer::isPictureCached(b, kProfile)) << "addresses sharing their last part keep apart";
 
     picture(b, frame);
-    EXPECT_NE(frame->getChildByTag(TAG_PROFILE_PICTURE), nullptr);
-    EXPECT_NE(CommonLayer::pictureCachePath(a), CommonLayer::pictureCachePath(b));
+    EXPECT_NE(frame->getChildByTag(TAG_PLAYER_PICTURE), nullptr);
+    EXPECT_NE(CommonLayer::pictureCachePath(a, kProfile), CommonLayer::pictureCachePath(b, kProfile));
 }
 
 TEST_F(SlotPlayersTest, CachedPictureShowsAtOnce) {
     ASSERT_NE(open(2), nullptr);
     const std::string url = "http://127.0.0.1:9/pictures/u5.png";
     picture(url, nullptr);
-    ASSERT_TRUE(CommonLayer::isPictureCached(url));
+    ASSERT_TRUE(CommonLayer::isPictureCached(url, kProfile));
     answer(R"({"result_packet":{"status":0},"players":[{"player_id":"5","facebook_pic":")" + url + R"("}],"play_logs":[)" +
            log(5, 1, 1, -60) + "]}");
     frames.advance(1.0);
-    engine::Node* shown = machine->playerSlots[0]->getChildByTag(TAG_PROFILE_PICTURE);
+    engine::Node* shown = machine->playerSlots[0]->getChildByTag(TAG_PLAYER_PICTURE);
     ASSERT_NE(shown, nullptr);
     EXPECT_FLOAT_EQ(shown->getScaleX() * shown->getContentSize().width, 100);
 }

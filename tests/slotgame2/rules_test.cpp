@@ -152,27 +152,27 @@ TEST(PlayerRoster, PlayersFillTheirSlotsWithNamesAndPictures) {
         {"player_id":"13"}, {"player_id":"14"}]})"));
     EXPECT_EQ(players[0].player_id, 98765);
     EXPECT_EQ(players[0].name, "G9876");
-    EXPECT_EQ(players[0].picture, "http://x/a.png");
+    EXPECT_EQ(players[0].pictureUrl, "http://x/a.png");
     EXPECT_EQ(players[1].name, "G42");
-    EXPECT_EQ(players[1].picture, "");
+    EXPECT_EQ(players[1].pictureUrl, "");
     EXPECT_EQ(players[2].player_id, 0) << "an id of 0 names nobody";
     EXPECT_EQ(players[3].player_id, 11) << "no id: the slot keeps its player";
     EXPECT_EQ(players[3].name, "Old");
     EXPECT_EQ(players[4].player_id, 12);
     EXPECT_EQ(players[4].name, "Bea");
-    EXPECT_EQ(players[4].picture, "") << "a picture of another type keeps the old one";
+    EXPECT_EQ(players[4].pictureUrl, "") << "a picture of another type keeps the old one";
 }
 
 TEST(PlayerRoster, ANewPlayerDropsTheOldPlayersWaitingSpins) {
     std::vector<Player> players = fiveEmpty();
     ASSERT_TRUE(feed(players, R"({"result_packet":{"status":0},"players":[{"player_id":"5","facebook_name":"A"}],
         "play_logs":[{"player_id":"5","coin_change":"10","coin_current":"100","timestamp":"-5"}]})"));
-    ASSERT_EQ(players[0].logs.size(), 1u);
+    ASSERT_EQ(players[0].playLogs.size(), 1u);
     ASSERT_TRUE(feed(players, R"({"result_packet":{"status":0},"players":[{"player_id":"5"}]})"));
-    EXPECT_EQ(players[0].logs.size(), 1u) << "the same id keeps its queue";
+    EXPECT_EQ(players[0].playLogs.size(), 1u) << "the same id keeps its queue";
     EXPECT_EQ(players[0].name, "A");
     ASSERT_TRUE(feed(players, R"({"result_packet":{"status":0},"players":[{"player_id":"6"}]})"));
-    EXPECT_TRUE(players[0].logs.empty());
+    EXPECT_TRUE(players[0].playLogs.empty());
 }
 
 TEST(PlayerRoster, SpinsQueueOnlyAfterTheLastWaitingOne) {
@@ -186,13 +186,13 @@ TEST(PlayerRoster, SpinsQueueOnlyAfterTheLastWaitingOne) {
           {"player_id":"0","coin_change":"50","coin_current":"100","timestamp":"9"},
           {"player_id":"9","coin_change":"60","coin_current":"100","timestamp":"9"},
           {"player_id":"8","coin_change":70,"coin_current":"100","timestamp":"9"}]})"));
-    ASSERT_EQ(players[0].logs.size(), 2u);
-    EXPECT_EQ(players[0].logs[0].countdown, 60);
-    EXPECT_EQ(players[0].logs[0].coinCurrent, 9000000000LL) << "coins are 64-bit";
-    EXPECT_EQ(players[0].logs[1].coinChange, 40);
-    EXPECT_EQ(players[0].logs[1].countdown, 63);
-    EXPECT_TRUE(players[1].logs.empty()) << "members that are not strings";
-    for (int i = 2; i < 5; ++i) EXPECT_TRUE(players[i].logs.empty()) << "an id of 0 never lands on an empty slot";
+    ASSERT_EQ(players[0].playLogs.size(), 2u);
+    EXPECT_EQ(players[0].playLogs[0].countdown, 60);
+    EXPECT_EQ(players[0].playLogs[0].coinCurrent, 9000000000LL) << "coins are 64-bit";
+    EXPECT_EQ(players[0].playLogs[1].coinChange, 40);
+    EXPECT_EQ(players[0].playLogs[1].countdown, 63);
+    EXPECT_TRUE(players[1].playLogs.empty()) << "members that are not strings";
+    for (int i = 2; i < 5; ++i) EXPECT_TRUE(players[i].playLogs.empty()) << "an id of 0 never lands on an empty slot";
 }
 
 TEST(PlayerRoster, EachQueueIsBounded) {
@@ -202,19 +202,19 @@ TEST(PlayerRoster, EachQueueIsBounded) {
         logs += std::string(t ? "," : "") + R"({"player_id":"5","coin_change":"1","coin_current":"1","timestamp":")" +
                 std::to_string(t) + "\"}";
     ASSERT_TRUE(feed(players, R"({"result_packet":{"status":0},"players":[{"player_id":"5"}],"play_logs":[)" + logs + "]}"));
-    EXPECT_EQ(players[0].logs.size(), PlayerRoster::kMaxQueue);
+    EXPECT_EQ(players[0].playLogs.size(), PlayerRoster::kMaxQueue);
 }
 
 TEST(PlayerRoster, TickHandsOutTheSpinsThatAreDue) {
     Player p;
     p.player_id = 5;
-    p.logs = {{1, 1, -60}, {2, 2, 1}, {3, 3, 2}, {4, 4, 60}};
+    p.playLogs = {{5, 1, 1, -60}, {5, 2, 2, 1}, {5, 3, 3, 2}, {5, 4, 4, 60}};
     auto due = PlayerRoster::takeDue(p);
     ASSERT_EQ(due.size(), 2u);
     EXPECT_EQ(due[0].coinChange, 1);
     EXPECT_EQ(due[1].coinChange, 2);
-    ASSERT_EQ(p.logs.size(), 2u);
-    EXPECT_EQ(p.logs[0].countdown, 1);
+    ASSERT_EQ(p.playLogs.size(), 2u);
+    EXPECT_EQ(p.playLogs[0].countdown, 1);
     EXPECT_EQ(PlayerRoster::takeDue(p).size(), 1u);
     int ticks = 1;
     while (PlayerRoster::takeDue(p).empty()) ++ticks;

@@ -366,20 +366,20 @@ TEST_F(SlotServer2Test, OtherPlayersPanelFillsAndCountsDown) {
     ASSERT_NE(open(kTheme), nullptr);
     ASSERT_TRUE(waitFor([&] { return machine->players[0].player_id == other; }));
     EXPECT_EQ(machine->players[0].name, "Player " + std::to_string(other));
-    EXPECT_EQ(machine->players[0].logs.size(), 2u);
+    EXPECT_EQ(machine->players[0].playLogs.size(), 2u);
     EXPECT_FALSE(machine->playerSlots[0]->isVisible());
     // Timestamps -10 and -5: shown 50 and 55 ticks later.
     frames.advance(48.0);
     EXPECT_FALSE(machine->playerSlots[0]->isVisible()) << "entries wait their timestamp plus 60 s";
     frames.advance(3.0);
     EXPECT_TRUE(machine->playerSlots[0]->isVisible());
-    EXPECT_EQ(machine->players[0].logs.size(), 1u);
+    EXPECT_EQ(machine->players[0].playLogs.size(), 1u);
     frames.advance(5.0);
-    EXPECT_TRUE(machine->players[0].logs.empty());
+    EXPECT_TRUE(machine->players[0].playLogs.empty());
     EXPECT_EQ(machine->playerNameLabels[0]->getString(), "Player " + std::to_string(other));
     // Its picture comes from the server into the picture cache.
-    ASSERT_TRUE(waitFor([&] { return machine->playerSlots[0]->getChildByTag(TAG_PROFILE_PICTURE) != nullptr; }));
-    EXPECT_TRUE(CommonLayer::isPictureCached(machine->players[0].picture));
+    ASSERT_TRUE(waitFor([&] { return machine->playerSlots[0]->getChildByTag(TAG_PLAYER_PICTURE) != nullptr; }));
+    EXPECT_TRUE(CommonLayer::isPictureCached(machine->players[0].pictureUrl, CommonLayer::PictureKind::Profile));
 }
 
 } // namespace

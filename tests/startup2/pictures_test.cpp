@@ -27,12 +27,13 @@ struct NameCase {
     const char* name;
     std::string url;
     std::string cacheName; // "" = refused
+    CommonLayer::PictureKind kind = CommonLayer::PictureKind::Download;
 };
 
 class PictureCacheName : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(PictureCacheName, FollowsTheAddressesLastPart) {
-    EXPECT_EQ(CommonLayer::pictureCacheName(GetParam().url), GetParam().cacheName);
+    EXPECT_EQ(CommonLayer::pictureCacheName(GetParam().url, GetParam().kind), GetParam().cacheName);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -45,7 +46,12 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"backslash", "http://h/a\\b.png", ""},
                       NameCase{"separatorInQuery", "http://h/x.png?to=/etc/passwd", ""},
                       NameCase{"overlong", "http://h/" + std::string(200, 'p') + ".png", ""},
-                      NameCase{"onlySlashes", "///", ""}),
+                      NameCase{"onlySlashes", "///", ""},
+                      NameCase{"profileQueryCut", "http://h/u/123.jpg?size=large", "123.jpg",
+                               CommonLayer::PictureKind::Profile},
+                      NameCase{"profileSeparatorInQueryCut", "http://h/u/5.png?to=/x", "5.png",
+                               CommonLayer::PictureKind::Profile},
+                      NameCase{"profileDotDot", "http://h/a/..?x=1", "", CommonLayer::PictureKind::Profile}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PictureCacheNames, SharedGenericLastPartsGetNamesOfTheirOwn) {
