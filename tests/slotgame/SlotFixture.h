@@ -7,6 +7,7 @@
 #include "CommonLayer.h"
 #include "HttpUtil.h"
 #include "Model.h"
+#include "MachineScene.h"
 #include "SlotGameScene.h"
 #include "StaticVars.h"
 
@@ -123,12 +124,8 @@ protected:
     }
 
     SlotGameScene* open(int theme) {
-        engine::Scene* scene = SlotGameScene::scene(theme, StaticVars::s_themePacket.at(theme - 1)->columnCount);
-        if (!scene) return nullptr;
-        machine = nullptr;
-        for (engine::Node* child : scene->getChildren())
-            if (auto* found = dynamic_cast<SlotGameScene*>(child)) machine = found;
-        runScene(scene);
+        engine::Scene* scene = testsupport::machineScene(theme, machine);
+        if (scene) runScene(scene);
         return machine;
     }
 

@@ -24,10 +24,8 @@ protected:
         slot2::addTheme(1, 5, 2);
         StaticVars::s_maxBetInfo = {{1, 100}};
         slot2::setPlayer(100000);
-        engine::Scene* scene = SlotGameScene::scene(1, 5);
+        engine::Scene* scene = testsupport::machineScene(1, machine);
         ASSERT_NE(scene, nullptr);
-        for (engine::Node* child : scene->getChildren())
-            if (auto* found = dynamic_cast<SlotGameScene*>(child)) machine = found;
         runScene(scene);
     }
     void TearDown() override {
