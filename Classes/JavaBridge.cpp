@@ -174,7 +174,8 @@ std::string callString(const char* name) {
 }
 
 // The background timer's start on the monotonic clock; negative before the first start.
-double g_timerStart = -1.0;
+// Microseconds, so that a span is exact: 300 s away is 300 s, not 300 plus a rounding error.
+int64_t g_timerStartUs = -1;
 
 } // namespace
 
@@ -295,14 +296,14 @@ bool java_isTablet() {
 void java_startTimer() {
     engine::log("java_startTimer");
     // Measured here, so the time away is known even when the Java side lacks the method.
-    g_timerStart = engine::Clock::monotonicSeconds();
+    g_timerStartUs = engine::Clock::monotonicMicros();
     callVoid("startTimer", "()V");
 }
 
 double java_stopTimer() {
     engine::log("java_stopTimer");
-    if (g_timerStart < 0.0) return 0.0;
-    return engine::Clock::monotonicSeconds() - g_timerStart;
+    if (g_timerStartUs < 0) return 0.0;
+    return static_cast<double>(engine::Clock::monotonicMicros() - g_timerStartUs) / 1e6;
 }
 
 void java_addLocalNotification(const std::string& text, float delaySeconds) {

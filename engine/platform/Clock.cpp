@@ -29,6 +29,7 @@ int64_t monotonicUs() { return g_fake.load() ? g_fakeMonotonicUs.load() : realMo
 } // namespace
 
 int64_t Clock::monotonicMs() { return monotonicUs() / 1000; }
+int64_t Clock::monotonicMicros() { return monotonicUs(); }
 double Clock::monotonicSeconds() { return static_cast<double>(monotonicUs()) / 1e6; }
 double Clock::wallSeconds() { return static_cast<double>(wallMicros()) / 1e6; }
 int64_t Clock::wallMicros() { return g_fake.load() ? g_fakeWallUs.load() : realWallUs(); }

@@ -7,6 +7,7 @@ namespace engine {
 class Clock {
 public:
     static int64_t monotonicMs();
+    static int64_t monotonicMicros();
     static double monotonicSeconds();
     static double wallSeconds();
     static int64_t wallMicros();
