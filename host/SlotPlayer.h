@@ -6,10 +6,6 @@
 
 class SlotGameScene;
 
-namespace engine {
-class Node;
-}
-
 namespace host {
 
 class SlotPlayer {
