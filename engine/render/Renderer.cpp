@@ -42,11 +42,13 @@ struct Renderer::Impl {
     std::vector<Level> levels;
     // The record being written while a level executes.
     std::vector<FrameRecord*> executing;
+    // Draw copies of earlier frames, reused so that a frame allocates none once the tree is steady.
+    std::vector<std::unique_ptr<DrawCommand>> spare;
 
     Impl() { levels.push_back({&frame, {}, {}}); }
 
     // Runs a level's queue in order, stably sorted by global z, into its record.
-    void execute(Renderer& renderer, Level level) {
+    void execute(Renderer& renderer, Level& level) {
         std::stable_sort(level.queue.begin(), level.queue.end(), [](const RenderCommand* a, const RenderCommand* b) {
             return a->getGlobalOrder() < b->getGlobalOrder();
         });
@@ -54,6 +56,7 @@ struct Renderer::Impl {
         executing.push_back(level.record);
         for (RenderCommand* command : level.queue) command->execute(renderer);
         executing.pop_back();
+        for (auto& copy : level.copies) spare.push_back(std::move(copy));
     }
 };
 
@@ -68,7 +71,13 @@ void Renderer::addCommand(RenderCommand* command) {
 void Renderer::addDraw(const FrameEntry& entry) { addDraw(FrameEntry(entry)); }
 
 void Renderer::addDraw(FrameEntry&& entry) {
-    auto copy = std::make_unique<DrawCommand>();
+    std::unique_ptr<DrawCommand> copy;
+    if (_impl->spare.empty()) {
+        copy = std::make_unique<DrawCommand>();
+    } else {
+        copy = std::move(_impl->spare.back());
+        _impl->spare.pop_back();
+    }
     copy->setGlobalOrder(entry.globalZ);
     copy->entry = std::move(entry);
     copy->consumeOnExecute = true;
@@ -85,7 +94,15 @@ void Renderer::render() {
     Impl::Level level = std::move(_impl->levels.back());
     _impl->levels.back() = {&_impl->frame, {}, {}};
     _impl->frame.clear();
-    _impl->execute(*this, std::move(level));
+    _impl->execute(*this, level);
+    // The next frame's queue keeps this one's room.
+    level.queue.clear();
+    level.copies.clear();
+    Impl::Level& next = _impl->levels.back();
+    if (next.queue.empty() && next.copies.empty()) {
+        next.queue.swap(level.queue);
+        next.copies.swap(level.copies);
+    }
 }
 
 void Renderer::clear() {
@@ -109,7 +126,7 @@ void Renderer::popTarget() {
     }
     Impl::Level level = std::move(_impl->levels.back());
     _impl->levels.pop_back();
-    _impl->execute(*this, std::move(level));
+    _impl->execute(*this, level);
 }
 
 FrameRecord& Renderer::currentTarget() {
@@ -121,6 +138,7 @@ const FrameRecord& Renderer::lastFrame() const { return _impl->frame; }
 
 void Renderer::reset() {
     clear();
+    _impl->spare.clear();
     _impl->executing.clear();
     _impl->frame.clear();
     _impl->frame.frameNumber = 0;
