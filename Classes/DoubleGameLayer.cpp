@@ -365,9 +365,11 @@ void DoubleGameLayer::sendResult() {
     _reported = true;
     touchOff();
     startIndicator();
-    HttpUtil::SharedUtil()->requestData(
+    // A win report: a failed answer is sent again five times, as a spin is, before the network
+    // error, so that a passing fault does not lose the win.
+    HttpUtil::SharedUtil()->requestDataWithResends(
         _lifeToken, [this](Model::ResponseData* response) { onResponse_SendResult(response); }, resultParams(),
-        REQUEST::FINISH_BONUS_GAME);
+        REQUEST::FINISH_BONUS_GAME, 5);
 }
 
 void DoubleGameLayer::onResponse_SendResult(Model::ResponseData* response) {

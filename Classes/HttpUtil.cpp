@@ -116,6 +116,27 @@ void HttpUtil::requestData(const WqLifeToken& owner, const Callback& callback, c
     send(callback, params, type, timeout, true, owner.watch());
 }
 
+void HttpUtil::requestDataWithResends(const WqLifeToken& owner, const Callback& callback, const std::string& params,
+                                      REQUEST::RequestType type, int resends) {
+    // The completion runs only while the owner lives, so its token is still there to resend with.
+    const WqLifeToken* token = &owner;
+    requestData(
+        owner,
+        [this, token, callback, params, type, resends](Model::ResponseData* response) {
+            if (!isResponseOK(response) && resends > 0) {
+                engine::log("HttpUtil: \"%s\" failed, sent again", getURI(type).c_str());
+                releaseResponseData(response);
+                requestDataWithResends(*token, callback, params, type, resends - 1);
+                return;
+            }
+            if (callback)
+                callback(response);
+            else
+                releaseResponseData(response);
+        },
+        params, type);
+}
+
 Model::ResponseData* HttpUtil::makeResponse(const WqURLRequest* request) {
     auto* response = new Model::ResponseData();
     if (request && request->status == WqURLRequest::Status::Ok && !request->data.empty()) {

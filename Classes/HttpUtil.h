@@ -75,6 +75,11 @@ public:
                      int timeout);
     void requestData(const WqLifeToken& owner, const Callback& callback, const std::string& params,
                      REQUEST::RequestType type, int timeout = kDefaultTimeout);
+    // As above, but an answer that fails isResponseOK is sent again, up to `resends` times, before
+    // the callback gets the last one: for reports of something the player has won, which a
+    // passing network fault must not lose.
+    void requestDataWithResends(const WqLifeToken& owner, const Callback& callback, const std::string& params,
+                                REQUEST::RequestType type, int resends);
 
     // Builds the response of a finished request, with one reference: null packets after a failed
     // transfer or an answer that is not a JSON object or array.

@@ -7,11 +7,13 @@
 #include "Model.h"
 #include "TempDir.h"
 #include "WqHttpClient.h"
+#include "WqURLRequest.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "platform/Files.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <functional>
 #include <string>
@@ -61,6 +63,26 @@ protected:
         EXPECT_TRUE(isResponseOK(r));
         if (me) u = std::to_string(me->userId);
         return me;
+    }
+
+    // One spin of Golden Nile landing on a line of bonus symbols: the match game is owed. The
+    // coins after it, or 0 when the spin failed.
+    long long spinBonusGame() {
+        if (!server.forceNextGrid(2, "12,12,12;12,12,12;12,12,12;12,12,12;12,12,12")) return 0;
+        Model::ResponseData* r = send(REQUEST::PLAY_RESULT, u + "::2::20::100::" + me->checkCode + "::5");
+        if (!isResponseOK(r) || !r->packetAs<Model::SlotResultPacket>("SLOT_PACKET")->bonusCount) return 0;
+        me = user(r);
+        return me->coins;
+    }
+    // Posts to a path the server saw since its log was last cleared.
+    std::size_t count(const std::string& path) {
+        rapidjson::Document doc;
+        doc.Parse(server.get("/_test/requests").body.c_str());
+        std::size_t n = 0;
+        if (doc.IsArray())
+            for (const auto& entry : doc.GetArray())
+                if (entry.HasMember("path") && std::string(entry["path"].GetString()).find(path) != std::string::npos) ++n;
+        return n;
     }
 
     testsupport::FrameDriver frames;
@@ -244,19 +266,8 @@ TEST_F(ProtocolE2E, BonusGameReportIsPaidOnceAndOnlyWhenOwed) {
     EXPECT_FALSE(isResponseOK(r));
     EXPECT_EQ(r->message, "no_bonus_game");
 
-    // Spin until a bonus game comes, keeping the check code each answer brings.
-    std::string code = me->checkCode;
-    long long coins = me->coins;
-    bool bonus = false;
-    for (int i = 0; i < 3000 && !bonus; ++i) {
-        r = send(REQUEST::PLAY_RESULT, u + "::2::20::100::" + code + "::5");
-        ASSERT_TRUE(isResponseOK(r)) << r->message;
-        code = user(r)->checkCode;
-        coins = user(r)->coins;
-        bonus = r->packetAs<Model::SlotResultPacket>("SLOT_PACKET")->bonusCount > 0;
-    }
-    ASSERT_TRUE(bonus) << "no bonus game in 3000 spins";
-
+    const long long coins = spinBonusGame();
+    ASSERT_GT(coins, 0);
     r = send(REQUEST::FINISH_BONUS_GAME, report + "100::0::1");
     EXPECT_EQ(r->message, "wrong_bonus_game");
     r = send(REQUEST::FINISH_BONUS_GAME, report + "100::0::2");
@@ -265,6 +276,44 @@ TEST_F(ProtocolE2E, BonusGameReportIsPaidOnceAndOnlyWhenOwed) {
     EXPECT_EQ(user(r)->coins, coins + 100);
     r = send(REQUEST::FINISH_BONUS_GAME, report + "100::0::2");
     EXPECT_EQ(r->message, "no_bonus_game") << "a second report is not paid again";
+}
+
+TEST_F(ProtocolE2E, AWinReportIsSentAgainUntilTheServerTakesItOrFiveResendsFailed) {
+    struct Case {
+        int failures;
+        bool paid;
+        std::size_t posts;
+    } cases[] = {{0, true, 1}, {2, true, 3}, {5, true, 6}, {6, false, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("failures " + std::to_string(c.failures));
+        ASSERT_NE(login("e2e-resend-" + std::to_string(c.failures)), nullptr);
+        const long long coins = spinBonusGame();
+        ASSERT_GT(coins, 0);
+        if (c.failures > 0) {
+            ASSERT_TRUE(server.arm("/play/finishBonusGame", "500", c.failures));
+        }
+        server.post("/_test/requests/clear", "");
+        WqLifeToken owner;
+        int calls = 0;
+        Model::ResponseData* answer = nullptr;
+        HttpUtil::SharedUtil()->requestDataWithResends(
+            owner,
+            [&](Model::ResponseData* response) {
+                ++calls;
+                answer = response;
+            },
+            u + "::2::100::0::2", REQUEST::FINISH_BONUS_GAME, 5);
+        ASSERT_TRUE(frames.stepUntilRealTime([&] { return calls > 0; }, 20));
+        frames.stepUntilRealTime([] { return false; }, 0.1);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(isResponseOK(answer), c.paid);
+        if (c.paid) {
+            EXPECT_EQ(user(answer)->coins, coins + 100);
+        }
+        EXPECT_EQ(count("/play/finishBonusGame"), c.posts);
+        releaseResponseData(answer);
+        server.resetControls();
+    }
 }
 
 TEST_F(ProtocolE2E, FailureAnswersReachTheHandlerAsFailures) {
