@@ -177,34 +177,26 @@ public final class ActivityControl {
     // ---- Answers
 
     static void handBackCallback(final long handle) {
-        switch (handBackMode) {
-            case RUN:
-                spawn(new Runnable() {
-                    public void run() {
-                        AppActivity.nativeExecute(handle);
-                    }
-                });
-                break;
-            case FREE:
-                spawn(new Runnable() {
-                    public void run() {
-                        AppActivity.nativeDeleteFunction(handle);
-                    }
-                });
-                break;
-            default:
-                heldHandles.add(handle);
-        }
+        handBack(handle, new Runnable() {
+            public void run() {
+                AppActivity.nativeExecute(handle);
+            }
+        });
     }
 
     static void handBackStringCallback(final long handle, final String text) {
+        handBack(handle, new Runnable() {
+            public void run() {
+                AppActivity.nativeExecuteWithString(handle, text);
+            }
+        });
+    }
+
+    // Runs the callback, frees it uncalled, or holds it for the test, by the hand-back mode.
+    private static void handBack(final long handle, Runnable execute) {
         switch (handBackMode) {
             case RUN:
-                spawn(new Runnable() {
-                    public void run() {
-                        AppActivity.nativeExecuteWithString(handle, text);
-                    }
-                });
+                spawn(execute);
                 break;
             case FREE:
                 spawn(new Runnable() {
