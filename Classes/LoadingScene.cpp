@@ -284,7 +284,7 @@ void LoadingScene::blowupCloud() {
 // ---- The start-up road
 
 void LoadingScene::startRestorePaylog() {
-    WqLib::restorePaylog(whileAlive([this] { finishRestorePaylog(); }));
+    WqLib::restorePaylog(HttpUtil::getBaseAddress(), whileAlive([this] { finishRestorePaylog(); }));
 }
 
 void LoadingScene::finishRestorePaylog() {

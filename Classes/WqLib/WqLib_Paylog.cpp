@@ -2,7 +2,6 @@
 // has taken them.
 #include "WqLib.h"
 
-#include "HttpUtil.h"
 #include "WqHttpClient.h"
 #include "base/Log.h"
 #include "platform/Settings.h"
@@ -45,12 +44,12 @@ void WqLib::removePaylogCache(const std::string& log) {
     writeCache(kept);
 }
 
-void WqLib::restorePaylog(JavaCallback done) {
+void WqLib::restorePaylog(const std::string& baseAddress, JavaCallback done) {
     std::vector<std::string> entries;
     for (const std::string& piece : split(engine::Settings::getInstance()->getStringForKey(kCacheKey), ','))
         if (!piece.empty()) entries.push_back(piece);
 
-    const std::string url = HttpUtil::getBaseAddress() + "/order/setPaylog";
+    const std::string url = baseAddress + "/order/setPaylog";
     std::string unsent;
     for (const std::string& entry : entries) {
         WqURLRequest* request = WqHttpClient::getInstance()->startSyncLoad(url, decode(entry));

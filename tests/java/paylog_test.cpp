@@ -103,7 +103,7 @@ protected:
     // Runs the re-send; the count of done calls when it returned.
     int restore() {
         int done = 0;
-        WqLib::restorePaylog([&done] { ++done; });
+        WqLib::restorePaylog(HttpUtil::getBaseAddress(), [&done] { ++done; });
         return done;
     }
 
