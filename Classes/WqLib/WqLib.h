@@ -19,6 +19,8 @@ class Action;
 class Node;
 } // namespace engine
 
+class WqURLRequest;
+
 // ---- Formatting (free functions)
 
 // Pieces between the delimiters, as a line reader with that delimiter gives them: empty pieces
@@ -170,8 +172,14 @@ public:
     static void savePaylogCache(const std::string& log);
     // Removes every cached copy of the log; other entries keep their order.
     static void removePaylogCache(const std::string& log);
-    // Posts every cached log to baseAddress + "/order/setPaylog" (the game server's), one blocking
-    // post after the other in stored order, keeps only the logs whose post did not end with
-    // status 200, then runs done (before returning).
-    static void restorePaylog(const std::string& baseAddress, JavaCallback done);
+    // Whether the server took a re-sent log, judged from its finished post: the caller knows how
+    // to read the server's answer.
+    using PaylogTest = std::function<bool(const WqURLRequest* answer)>;
+    // Sends every cached log again without holding anyone up: done runs at once (before this
+    // returns) while the logs go to baseAddress + "/order/setPaylog" through the asynchronous
+    // client, one post after the other in stored order, each as its plain body. A log leaves the
+    // cache only when the answer to its post passes taken, one cached copy per such answer; a
+    // failed, refused or cancelled post keeps it for the next start, and logs cached meanwhile
+    // stay. With nothing cached, "pCache" is written empty.
+    static void restorePaylog(const std::string& baseAddress, PaylogTest taken, JavaCallback done);
 };
