@@ -179,7 +179,8 @@ public:
     // returns) while the logs go to baseAddress + "/order/setPaylog" through the asynchronous
     // client, one post after the other in stored order, each as its plain body. A log leaves the
     // cache only when the answer to its post passes taken, one cached copy per such answer; a
-    // failed, refused or cancelled post keeps it for the next start, and logs cached meanwhile
-    // stay. With nothing cached, "pCache" is written empty.
+    // failed or refused post keeps it for the next start, a cancelled one ends the re-send with
+    // the rest still cached, and logs cached meanwhile stay. With nothing cached, "pCache" is
+    // written empty.
     static void restorePaylog(const std::string& baseAddress, PaylogTest taken, JavaCallback done);
 };
