@@ -65,10 +65,12 @@ void postNext(const std::shared_ptr<Resend>& resend) {
     const std::string entry = resend->entries[resend->next++];
     WqHttpClient::getInstance()->startAsyncLoad(
         [resend, entry](WqURLRequest* answer) {
-            if (resend->taken && resend->taken(answer))
+            if (resend->taken && resend->taken(answer)) {
+                engine::log("restorePaylog: a purchase log was taken");
                 removeOneCopy(entry);
-            else
+            } else {
                 engine::log("restorePaylog: a purchase log was not taken and stays cached");
+            }
             postNext(resend);
         },
         resend->url, decode(entry), nullptr);

@@ -6,7 +6,7 @@
 #include "HttpUtil.h"
 #include "WqHttpClient.h"
 #include "WqLib.h"
-#include "base/Director.h"
+#include "base/Log.h"
 #include "platform/Settings.h"
 
 #include <gtest/gtest.h>
@@ -113,12 +113,17 @@ protected:
         WqLib::restorePaylog(server.base(), HttpUtil::isAnswerOK, [&done] { ++done; });
         return done;
     }
-    // Steps frames until every post of the re-send has been answered and decided.
-    bool settle() {
-        WqHttpClient* client = WqHttpClient::getInstance();
-        engine::Director* director = engine::Director::getInstance();
-        return frames.stepUntilRealTime(
-            [&] { return client->getRequestCount() == 0 && director->pendingMainThreadTasks() == 0; }, 20);
+    // Steps frames until the re-sends of this test have decided `count` posts in all (taken or
+    // kept, each logs its outcome).
+    bool decided(std::size_t count) {
+        return frames.stepUntilRealTime([count] { return decisions() == count; }, 20);
+    }
+    static std::size_t decisions() {
+        const std::string prefix = "restorePaylog: a purchase log was ";
+        std::size_t count = 0;
+        for (const std::string& line : engine::Log::lines())
+            if (line.compare(0, prefix.size(), prefix) == 0) ++count;
+        return count;
     }
     bool stepUntil(const std::function<bool()>& condition) { return frames.stepUntilRealTime(condition, 20); }
 
@@ -131,14 +136,14 @@ TEST_F(PaylogResend, PostsEveryLogInOrderAndKeepsOnlyTheOneTheServerRefused) {
     WqLib::savePaylogCache("c=3");
     unsigned flushes = settings()->flushCount();
     EXPECT_EQ(restore(), 1);
-    ASSERT_TRUE(settle());
+    ASSERT_TRUE(decided(3));
     EXPECT_EQ(server.posts(), (std::vector<std::string>{"a=1&b=2", "fail=1&sig=x y", "c=3"}));
     EXPECT_EQ(cache(), "fail=1;amp;sig=x y,");
     EXPECT_GT(settings()->flushCount(), flushes);
 
     // The next start sends it again.
     EXPECT_EQ(restore(), 1);
-    ASSERT_TRUE(settle());
+    ASSERT_TRUE(decided(4));
     EXPECT_EQ(server.posts().size(), 4u);
     EXPECT_EQ(server.posts().back(), "fail=1&sig=x y");
     EXPECT_EQ(cache(), "fail=1;amp;sig=x y,");
@@ -148,7 +153,7 @@ TEST_F(PaylogResend, EveryLogTakenEmptiesTheCache) {
     WqLib::savePaylogCache("a=1&b=2");
     WqLib::savePaylogCache("c=3");
     EXPECT_EQ(restore(), 1);
-    ASSERT_TRUE(settle());
+    ASSERT_TRUE(decided(2));
     EXPECT_EQ(server.posts(), (std::vector<std::string>{"a=1&b=2", "c=3"}));
     EXPECT_EQ(cache(), "");
 }
@@ -167,7 +172,7 @@ TEST_F(PaylogResend, NoServerKeepsEveryLog) {
     WqLib::savePaylogCache("c=3");
     server.stop();  // connection refused
     EXPECT_EQ(restore(), 1);
-    ASSERT_TRUE(settle());
+    ASSERT_TRUE(decided(2));
     EXPECT_EQ(cache(), "a=1;amp;b=2,c=3,");
 }
 
@@ -180,7 +185,7 @@ TEST_F(PaylogResend, EveryAnswerButASuccessfulResultKeepsItsLog) {
     for (const char* log : kept) WqLib::savePaylogCache(log);
     WqLib::savePaylogCache("c=3");
     EXPECT_EQ(restore(), 1);
-    ASSERT_TRUE(settle());
+    ASSERT_TRUE(decided(5));
     EXPECT_EQ(server.posts().size(), 5u);
     EXPECT_EQ(cache(), "fail=1,refuse=1,plain=1,");
 }
@@ -203,7 +208,7 @@ TEST_F(PaylogResend, ASlowServerHoldsNothingBackAndEachLogStaysUntilItsOwnOk) {
     server.release("b");
     ASSERT_TRUE(stepUntil([&] { return cache() == "order=3;amp;hold=c,order=4,"; }));
     server.release("c");
-    ASSERT_TRUE(settle());
+    ASSERT_TRUE(decided(3));
     EXPECT_EQ(cache(), "order=4,");
     EXPECT_EQ(server.posts(), (std::vector<std::string>{"order=1&hold=a", "order=2&hold=b", "order=3&hold=c"}));
 }
@@ -219,7 +224,7 @@ TEST_F(PaylogResend, WhatTheJavaSideChangesMeanwhileIsLeftAlone) {
     WqLib::removePaylogCache("order=1&hold=a");
     WqLib::savePaylogCache("order=5");
     server.release("a");
-    ASSERT_TRUE(settle());
+    ASSERT_TRUE(decided(3));
     EXPECT_EQ(cache(), "order=5,");
     EXPECT_EQ(server.posts(), (std::vector<std::string>{"order=1&hold=a", "order=2", "order=2"}));
 }
