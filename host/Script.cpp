@@ -1,5 +1,6 @@
 #include "Script.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -35,11 +36,13 @@ bool tokenize(const std::string& line, std::vector<std::string>& words, std::str
     return true;
 }
 
+// A number the player can use as seconds or a count: "inf", "nan" and huge values are refused,
+// so that no step's reading of it overflows.
 bool isNumber(const std::string& text) {
     if (text.empty()) return false;
     char* end = nullptr;
-    std::strtod(text.c_str(), &end);
-    return end && *end == '\0';
+    double value = std::strtod(text.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(value) && std::fabs(value) <= 1e9;
 }
 
 // Checks the shape of one step; "" when it is fine.
