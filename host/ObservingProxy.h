@@ -2,6 +2,11 @@
 // A loopback HTTP relay between the game and its server that prints one line per request the game
 // sends and per answer it gets back (type, status and the player's balances). Parameter texts and
 // bodies are never printed: they carry the access token and the enciphered parameters.
+//
+// Every relayed request has an overall deadline (not only a per-read time-out, which an answer
+// trickling a byte at a time renews for ever): past it the game gets a 502. stop() ends relays on
+// their next byte and waits for them at most a bounded time, so the host always gets to exit.
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,7 +26,12 @@ public:
     // Relays to the server at the base address ("http://host:port/path"); false when the address
     // cannot be read or no loopback port is free.
     bool start(const std::string& targetBase);
-    void stop();
+    // Stops relaying; waits for the relays in flight at most `bound` seconds, then leaves them to
+    // the end of the process (the server object is then kept alive for them).
+    void stop(double bound = 5);
+    // The longest a relayed request may take, from its start to the last byte of its answer
+    // (default 200 s, above the game's longest transfer time-out). Before start().
+    void setDeadline(double seconds) { _deadline = seconds; }
     // The base address the game should use: this relay, with the target's path.
     std::string baseURL() const;
 
@@ -41,6 +51,8 @@ private:
     int _port = 0;
     mutable std::mutex _mutex;
     std::vector<std::string> _seen;
+    double _deadline = 200;
+    std::atomic<bool> _stopping{false};
 };
 
 } // namespace host

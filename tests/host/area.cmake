@@ -3,4 +3,4 @@
 pkg_check_modules(HOST_TEST_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 target_sources(${target} PRIVATE
   ${CMAKE_SOURCE_DIR}/host/Script.cpp ${CMAKE_SOURCE_DIR}/host/Output.cpp ${CMAKE_SOURCE_DIR}/host/ObservingProxy.cpp)
-target_link_libraries(${target} PRIVATE PkgConfig::HOST_TEST_HTTPLIB)
+target_link_libraries(${target} PRIVATE PkgConfig::HOST_TEST_HTTPLIB Threads::Threads)
