@@ -125,6 +125,10 @@ bool ObservingProxy::start(const std::string& targetBase) {
             return;
         }
         printLine("answer " + name + " " + describeAnswer(answer->status, answer->body));
+        if (answer->status == 200) {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _answers.emplace_back(name, answer->body);
+        }
         response.status = answer->status;
         std::string type = answer->get_header_value("Content-Type");
         response.set_content(answer->body, type.empty() ? "application/json" : type);
@@ -162,6 +166,17 @@ void ObservingProxy::stop(double bound) {
 }
 
 std::string ObservingProxy::baseURL() const { return "http://127.0.0.1:" + std::to_string(_port) + _basePath; }
+
+std::vector<std::string> ObservingProxy::answersTo(const std::string& name, std::size_t from) const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    std::vector<std::string> out;
+    std::size_t index = 0;
+    for (const auto& answer : _answers) {
+        if (answer.first != name) continue;
+        if (index++ >= from) out.push_back(answer.second);
+    }
+    return out;
+}
 
 std::vector<std::string> ObservingProxy::requestsSeen() const {
     std::lock_guard<std::mutex> lock(_mutex);

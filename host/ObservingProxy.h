@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace httplib {
@@ -37,6 +38,9 @@ public:
 
     // Names of the requests relayed so far ("LOGIN_USER", "PAYLOG", ...), in order.
     std::vector<std::string> requestsSeen() const;
+    // The bodies of the answers (status 200) to requests of that name, from the `from`-th on, in
+    // order. Kept in memory only, never printed.
+    std::vector<std::string> answersTo(const std::string& name, std::size_t from = 0) const;
     // The name the host prints for a request path.
     static std::string nameOfPath(const std::string& path);
     // "status 0 coins 100 chips 5 keys 3" for an answer body, or "no answer" / "not JSON".
@@ -51,6 +55,7 @@ private:
     int _port = 0;
     mutable std::mutex _mutex;
     std::vector<std::string> _seen;
+    std::vector<std::pair<std::string, std::string>> _answers;  // name, body
     double _deadline = 200;
     std::atomic<bool> _stopping{false};
 };

@@ -4,6 +4,7 @@
 #include "CommonLayer.h"
 #include "ObservingProxy.h"
 #include "Output.h"
+#include "ScreenDriver.h"
 #include "StaticVars.h"
 
 #include "2d/Label.h"
@@ -20,6 +21,7 @@
 
 using engine::Director;
 using engine::Node;
+using testsupport::ScreenDriver;
 
 namespace host {
 
@@ -39,12 +41,6 @@ std::vector<std::string> fields(const std::string& call) {
     return out;
 }
 
-bool visibleOnStage(const Node* node) {
-    for (; node; node = node->getParent())
-        if (!node->isVisible()) return false;
-    return true;
-}
-
 bool compare(long long value, const std::string& op, long long wanted) {
     if (op == "=") return value == wanted;
     if (op == ">") return value > wanted;
@@ -57,46 +53,17 @@ bool compare(long long value, const std::string& op, long long wanted) {
 
 ScriptPlayer::ScriptPlayer(std::vector<Step> steps, ActivityLink& java, ObservingProxy& proxy, engine::App& app,
                            bool fast)
-    : _steps(std::move(steps)), _java(java), _proxy(proxy), _app(app), _fast(fast) {}
+    : _steps(std::move(steps)), _java(java), _proxy(proxy), _app(app), _fast(fast), _slot(proxy) {}
 
-std::string ScriptPlayer::runningScreen() {
-    Director* director = Director::getInstance();
-    if (director->isTransitioning()) return "";
-    engine::Scene* scene = director->getRunningScene();
-    if (!scene) return "";
-    for (Node* child : scene->getChildren())
-        if (dynamic_cast<CommonLayer*>(child)) return child->getDescription();
-    return "";
-}
+std::string ScriptPlayer::runningScreen() { return ScreenDriver::screenName(); }
 
-Node* ScriptPlayer::findLabel(Node* root, const std::string& text) {
-    if (!root) return nullptr;
-    if (auto* label = dynamic_cast<engine::Label*>(root))
-        if (label->getString() == text && visibleOnStage(label)) return label;
-    for (Node* child : root->getChildren())
-        if (Node* found = findLabel(child, text)) return found;
-    return nullptr;
-}
+Node* ScriptPlayer::findLabel(Node* root, const std::string& text) { return ScreenDriver::label(text, root); }
 
-Node* ScriptPlayer::findTagPath(Node* root, const std::string& path) {
-    Node* node = root;
-    std::size_t start = 0;
-    while (node && start < path.size()) {
-        std::size_t slash = path.find('/', start);
-        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        node = node->getChildByTag(std::atoi(part.c_str()));
-        if (slash == std::string::npos) break;
-        start = slash + 1;
-    }
-    return node;
-}
+Node* ScriptPlayer::findTagPath(Node* root, const std::string& path) { return ScreenDriver::node(path, root); }
 
 void ScriptPlayer::tapCentre(Node* node) {
-    engine::Size size = node->getContentSize();
-    engine::Vec2 at = node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
-    engine::EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
-    dispatcher->touchBegan(0, at);
-    dispatcher->touchEnded(0, at);
+    engine::Vec2 at = testsupport::TouchInjector::centreOf(node);
+    ScreenDriver::tap(node);
     printFormat("tap at (%.0f, %.0f)", at.x, at.y);
 }
 

@@ -29,7 +29,7 @@ TEST(SlotPlay, DefaultScriptSpinsThroughAWinFreeSpinsAndABonusGame) {
         "total bet 200",
         "step spin win",
         "request PLAY_RESULT",
-        "spin 1: won ",
+        "spin 2: won ",
         "step spin freespins",
         "free-spin series: 5 spins to play",
         "free spin ",
