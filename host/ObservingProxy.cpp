@@ -59,10 +59,17 @@ std::string ObservingProxy::describeAnswer(int httpStatus, const std::string& bo
     if (doc.HasParseError() || !doc.IsObject()) return "not JSON";
     std::string out = "status ";
     auto result = doc.FindMember("result_packet");
-    if (result != doc.MemberEnd() && result->value.IsObject() && result->value.HasMember("status"))
-        out += std::to_string(numberOf(result->value["status"]));
-    else
+    if (result != doc.MemberEnd() && result->value.IsObject() && result->value.HasMember("status")) {
+        const long long status = numberOf(result->value["status"]);
+        out += std::to_string(status);
+        // A refusal says why: the message is the server's reason, shown to the player.
+        auto message = result->value.FindMember("message");
+        if (status != 0 && message != result->value.MemberEnd() && message->value.IsString() &&
+            message->value.GetStringLength() > 0)
+            out += std::string(" \"") + message->value.GetString() + "\"";
+    } else {
         out += "none";
+    }
     auto user = doc.FindMember("user_packet");
     if (user != doc.MemberEnd() && user->value.IsObject()) {
         for (const char* key : {"coins", "chips", "keys"}) {

@@ -59,3 +59,25 @@ TEST_F(RelayTest, StopDoesNotWaitForARelayThatIsStuck) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(RelayLines, AnswersAreDescribedWithTheirStatusBalancesAndReason) {
+    struct Case {
+        int http;
+        const char* body;
+        const char* line;
+    };
+    const Case cases[] = {
+        {200, R"({"result_packet":{"status":0},"user_packet":{"coins":"100","chips":5,"keys":3}})",
+         "status 0 coins 100 chips 5 keys 3"},
+        {200, R"({"result_packet":{"status":1,"message":"not_enough_coins"}})", "status 1 \"not_enough_coins\""},
+        {200, R"({"result_packet":{"status":2,"message":""}})", "status 2"},
+        {200, R"({"maintain_notice":"x"})", "status none +maintain_notice"},
+        {200, "<html>", "not JSON"},
+        {502, "", "http 502"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(host::ObservingProxy::describeAnswer(c.http, c.body), c.line) << c.body;
+}
+
+} // namespace

@@ -30,6 +30,12 @@ bool onButton(const Node* node) {
     return false;
 }
 
+std::string oneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    return text;
+}
+
 void collectModals(Node* node, std::vector<Node*>& out) {
     if (!node) return;
     if (dynamic_cast<ModalLayer*>(node) && ScreenDriver::visibleOnStage(node)) out.push_back(node);
@@ -79,18 +85,25 @@ std::vector<Node*> ScreenDriver::popups() {
 
 ScreenDriver::PopupText ScreenDriver::readPopup(Node* popup) {
     PopupText text;
-    bool titled = false;
+    // The title is the largest words (a message box's first label); the rest is its text, in
+    // tree order, on one line.
+    std::vector<Label*> words;
+    Label* title = nullptr;
     for (Label* label : all<Label>(popup)) {
         if (!visibleOnStage(label) || label->getString().empty()) continue;
         if (onButton(label)) {
-            text.buttons.push_back(label->getString());
-        } else if (!titled) {
-            text.title = label->getString();
-            titled = true;
-        } else {
-            text.text += (text.text.empty() ? "" : " ") + label->getString();
+            text.buttons.push_back(oneLine(label->getString()));
+            continue;
         }
+        words.push_back(label);
+        const bool hasLetter = label->getString().find_first_of(
+                                   "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") != std::string::npos;
+        if (hasLetter && (!title || label->getFontSize() * label->getScale() > title->getFontSize() * title->getScale()))
+            title = label;
     }
+    if (title) text.title = oneLine(title->getString());
+    for (Label* label : words)
+        if (label != title) text.text += (text.text.empty() ? "" : " ") + oneLine(label->getString());
     return text;
 }
 
