@@ -1,7 +1,7 @@
 // The screen driver over a slot machine with the scripted transport: the player's taps, the play
 // request and its answer, the resends of failed answers and a screen that left, read back from the
 // machine's node tree only.
-#include "../slotgame/SlotFixture.h"
+#include "../slotmachine/SlotMachineFixture.h"
 
 #include "ScreenDriver.h"
 
@@ -13,7 +13,7 @@
 
 #include <string>
 
-using namespace slottest;
+using namespace slotmachine;
 using testsupport::ScreenDriver;
 
 namespace {
@@ -25,10 +25,10 @@ const char* const kWin =
     R"("win_count":0,"total_score":500,"spin_exp":0,"level_up":false,"is_jackpot":false,"last_jackpot":"",)"
     R"("collection_position":-1}})";
 
-class ScreenDriverTest : public SlotTest {
+class ScreenDriverTest : public SlotMachineTest {
 protected:
     void SetUp() override {
-        SlotTest::SetUp();
+        SlotMachineTest::SetUp();
         useScriptedNetwork();
     }
     Button* spinButton() { return ScreenDriver::button(driver.scene(), "ui/game/btn_spin"); }
