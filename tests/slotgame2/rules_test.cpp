@@ -163,6 +163,27 @@ TEST(PlayerRoster, PlayersFillTheirSlotsWithNamesAndPictures) {
     EXPECT_EQ(players[4].pictureUrl, "") << "a picture of another type keeps the old one";
 }
 
+TEST(PlayerRoster, DefaultNamesComeFromTheDecimalId) {
+    struct Case {
+        const char* idText; // "player_id" as the answer writes it
+        int id;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"42", 42, "G42"},         {"0042", 42, "G42"},     {"+7", 7, "G7"},
+        {"123456", 123456, "G1234"}, {"00001234567", 1234567, "G1234"}, {"9", 9, "G9"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Player> players = fiveEmpty();
+        ASSERT_TRUE(feed(players, std::string(R"({"result_packet":{"status":0},"players":[{"player_id":")") +
+                                      c.idText + R"("}]})"))
+            << c.idText;
+        EXPECT_EQ(players[0].player_id, c.id) << c.idText;
+        EXPECT_EQ(players[0].name, c.name) << c.idText;
+        EXPECT_EQ(PlayerRoster::defaultName(c.id), c.name);
+    }
+}
+
 TEST(PlayerRoster, ANewPlayerDropsTheOldPlayersWaitingSpins) {
     std::vector<Player> players = fiveEmpty();
     ASSERT_TRUE(feed(players, R"({"result_packet":{"status":0},"players":[{"player_id":"5","facebook_name":"A"}],
