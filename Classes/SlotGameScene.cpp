@@ -466,8 +466,8 @@ void SlotGameScene::buildProfileSlots() {
             if (p.width > 0 && p.height > 0) picture->setScale(100 / p.width, 100 / p.height);
             own->addChild(picture, 1, TAG_PLAYER_PICTURE);
         } else if (!cached.empty()) {
-            WqHttpClient::getInstance()->startAsyncLoad([this](WqURLRequest* r) { changePicture(r); }, user->facebookPic,
-                                                        "", own, 10, &lifeToken);
+            WqHttpClient::getInstance()->startAsyncPictureLoad([this](WqURLRequest* r) { changePicture(r); },
+                                                               user->facebookPic, own, 10, &lifeToken);
         }
     }
     own->setVisible(true);
