@@ -43,6 +43,7 @@ uint32_t randomDraw() { return Random::arc4random(); }
 std::string cloudFile() { return "ui/cloud_" + std::to_string(randomDraw() % 6 + 1) + ".png"; }
 
 // The main screen, the lobby and the rest read the pictures of the login answer from the cache.
+// They download in the background: the start-up goes on at once.
 void fetchPicture(const std::string& url) {
     if (!url.empty()) CommonLayer::downloadImage(url);
 }

@@ -231,6 +231,31 @@ TEST_F(LoadingSceneTest, GuestLoginFillsTheGameStateAndFadesToTheMainScreen) {
     EXPECT_EQ(count("/notice/checkReward"), 1);
 }
 
+TEST_F(LoadingSceneTest, SlowPicturesNeverHoldTheWayToTheMainScreen) {
+    // The server holds back each picture of the login answer for a while.
+    for (const char* picture : {"/pictures/event_1.png", "/pictures/promotion_1.png", "/pictures/news_1.png",
+                                "/pictures/news_2.png"})
+        ASSERT_TRUE(server.arm(picture, "delay", 1, "delay_ms=3000"));
+    LoadingScene* loading = start();
+    ASSERT_NE(loading, nullptr);
+    ASSERT_TRUE(waitForLoginChoice());
+    touches.tapNode(loading->guestButton);
+    ASSERT_TRUE(answerAlert(false)) << "the pending reward alert did not come";
+    ASSERT_TRUE(runUntil(mainSceneRunning));
+
+    std::vector<std::string> pictures;
+    if (StaticVars::s_eventPacket) pictures.push_back(StaticVars::s_eventPacket->picture);
+    for (auto* promotion : StaticVars::s_promotionPacket) pictures.push_back(promotion->picture);
+    for (auto* news : StaticVars::s_newsPacket) pictures.push_back(news->picture);
+    ASSERT_EQ(pictures.size(), 4u);
+    // The main screen came while the pictures were still on their way; they land later.
+    for (const std::string& picture : pictures) EXPECT_FALSE(CommonLayer::isPictureCached(picture)) << picture;
+    EXPECT_TRUE(runUntil([&] {
+        return std::all_of(pictures.begin(), pictures.end(),
+                           [](const std::string& p) { return CommonLayer::isPictureCached(p); });
+    }));
+}
+
 TEST_F(LoadingSceneTest, WithoutItsFontsTheScreenStillLeadsToTheMainScreen) {
     // The app's assets without any font: the status line and the guest label cannot be made.
     testsupport::TempDir assets;
