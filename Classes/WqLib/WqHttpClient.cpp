@@ -103,6 +103,7 @@ const char* statusName(WqURLRequest::Status status) {
     case WqURLRequest::Status::BadMD5: return "bad MD5";
     case WqURLRequest::Status::WriteFailed: return "write failed";
     case WqURLRequest::Status::UnzipFailed: return "unzip failed";
+    case WqURLRequest::Status::Incomplete: return "entries skipped";
     case WqURLRequest::Status::Canceled: return "canceled";
     }
     return "?";
@@ -383,10 +384,15 @@ void WqHttpClient::writeZipFile(WqURLRequest* request, const Callback& callback)
             if (!written) {
                 std::remove(path.c_str());
                 request->status = Status::WriteFailed;
-            } else if (!WqLib::unzip(request->savePath, name, request->savePath)) {
-                // An unzip that stopped early keeps the zip; a broken pack is no use on disk.
-                std::remove(path.c_str());
-                request->status = Status::UnzipFailed;
+            } else {
+                const WqLib::UnzipOutcome unpacked = WqLib::unzipPack(request->savePath, name, request->savePath);
+                if (!unpacked.ok) {
+                    // An unzip that stopped early keeps the zip; a broken pack is no use on disk.
+                    std::remove(path.c_str());
+                    request->status = Status::UnzipFailed;
+                } else if (!unpacked.complete()) {
+                    request->status = Status::Incomplete;
+                }
             }
         }
     }

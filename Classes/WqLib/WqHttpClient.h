@@ -37,8 +37,8 @@ public:
     // received bytes before anything is written, unpacks it there and deletes the zip. The caller's
     // callback runs in every case (unless cancelled or its owner has gone), in a later frame than
     // the unpacking, with the outcome in WqURLRequest::status: Ok, TransferFailed, BadMD5,
-    // WriteFailed (refused file name or write error) or UnzipFailed. A caller records a pack
-    // version only on Ok.
+    // WriteFailed (refused file name or write error), UnzipFailed or Incomplete (unpacked, but
+    // entries leading outside the folder were skipped). A caller records a pack version only on Ok.
     WqURLRequest* startAsyncDownloadAndUnzip(const Callback& callback, const std::string& url, engine::Ref* userData,
                                              const std::string& md5, engine::ProgressTimer* progressTimer,
                                              const WqLifeToken* owner = nullptr);

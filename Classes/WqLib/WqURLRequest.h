@@ -56,7 +56,8 @@ public:
         TransferFailed, // transport error, time-out or a status other than 200
         BadMD5,         // pack bytes do not match the expected MD5; nothing written
         WriteFailed,    // pack file name refused, or the zip could not be written
-        UnzipFailed,    // pack written but not every entry could be unpacked
+        UnzipFailed,    // pack written but not every entry could be unpacked, or past the unzip limits
+        Incomplete,     // pack unpacked, but entries whose names lead outside were skipped
         Canceled        // cancelled before its completion; its callback does not run
     };
 
