@@ -24,6 +24,7 @@
 #include "platform/BoxedValues.h"
 #include "platform/Random.h"
 
+#include <climits>
 #include <memory>
 #include <new>
 #include <utility>
@@ -436,7 +437,12 @@ void LoadingScene::sendLogin() {
 }
 
 void LoadingScene::onResponse_LoginUser(Model::ResponseData* response) {
-    if (!isResponseOK(response)) {
+    const bool answered = isResponseOK(response);
+    if (answered && !hasUsableUserId(response)) {
+        // Every later request would go out for nobody: taken as a failed login.
+        log("LoadingScene: login answer without a usable user id");
+    }
+    if (!answered || !hasUsableUserId(response)) {
         if (!retry(&LoadingScene::sendLogin)) {
             loginInFlight = false;
             setLoginButtonsEnabled(true);
@@ -446,7 +452,7 @@ void LoadingScene::onResponse_LoginUser(Model::ResponseData* response) {
     }
 
     auto* user = response->packetAs<Model::UserPacket>("USER_PACKET");
-    if (user && user->facebookId.empty() && WqLib::isFBSessionOpened()) {
+    if (user->facebookId.empty() && WqLib::isFBSessionOpened()) {
         if (!relinked) {
             // Logged in to Facebook but the server knows no Facebook id: log out and in again, once.
             relinked = true;
@@ -499,6 +505,12 @@ void LoadingScene::onResponse_LoginUser(Model::ResponseData* response) {
         rewardChecked = true;
     }
     releaseResponseData(response);
+}
+
+bool LoadingScene::hasUsableUserId(Model::ResponseData* response) {
+    auto* user = response ? response->packetAs<Model::UserPacket>("USER_PACKET") : nullptr;
+    // The id is read from text and held to the int range: INT_MAX means it did not fit.
+    return user && user->userId > 0 && user->userId < INT_MAX;
 }
 
 void LoadingScene::checkReward() {

@@ -512,6 +512,38 @@ TEST_F(LoadingSceneTest, ALoginAnswerAfterARestartNeverReachesTheOldScreen) {
     EXPECT_TRUE(waitForLoginChoice());
 }
 
+TEST_F(LoadingSceneTest, ALoginAnswerWithoutAUsableUserIdIsAFailedLogin) {
+    holdServerCheck();
+    LoadingScene* loading = start();
+    ASSERT_NE(loading, nullptr);
+    struct Case {
+        const char* name;
+        std::string userPacket;
+    };
+    const std::vector<Case> cases = {
+        {"numeric", R"({"user_id":42,"facebook_id":"f"})"},
+        {"empty", R"({"user_id":"","facebook_id":"f"})"},
+        {"zero", R"({"user_id":"0","facebook_id":"f"})"},
+        {"huge", R"({"user_id":"99999999999","facebook_id":"f"})"},
+        {"negative", R"({"user_id":"-7","facebook_id":"f"})"},
+        {"no user packet", ""},
+    };
+    // Five of them are sent again; the sixth shows the network error.
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const std::string user = cases[i].userPacket.empty() ? "" : R"(,"user_packet":)" + cases[i].userPacket;
+        loading->onResponse_LoginUser(answer(R"({"result_packet":{"status":0})" + user +
+                                             R"(,"promotion_packet":[{"picture":"","open_rate":"10"}]})"));
+        EXPECT_EQ(StaticVars::s_userPacket, nullptr);
+        EXPECT_TRUE(StaticVars::s_promotionPacket.empty()) << "nothing of a failed login is kept";
+        EXPECT_FALSE(loading->rewardChecked);
+        EXPECT_EQ(loading->retryCount, static_cast<int>(std::min<std::size_t>(i + 1, 5)));
+        EXPECT_EQ(errorPopup(loading) != nullptr, i + 1 == cases.size());
+    }
+    EXPECT_EQ(loading->loadingLabel->getString(), "Network Error.....");
+    EXPECT_EQ(count("/notice/checkReward"), 0);
+}
+
 TEST_F(LoadingSceneTest, ALoginListThatIsEmptyKeepsTheListOfTheEarlierLogin) {
     holdServerCheck();
     LoadingScene* loading = start();
