@@ -1,7 +1,7 @@
 // The picture cache under "images/": cache names (plain, generated, refused), the background
 // download against a loopback server, and that only whole answers that read as pictures ever
 // count as cached.
-#include "Startup2Fixture.h"
+#include "ShellFixture.h"
 
 #include "WqHttpClient.h"
 
@@ -116,7 +116,7 @@ private:
     std::thread _thread;
 };
 
-class PictureDownload : public startup2::HttpServerTest {
+class PictureDownload : public shell::HttpServerTest {
 protected:
     std::string images() const { return writable.path() + "images/"; }
     // Starts the download and steps frames until its outcome is known; whether it was stored.
@@ -143,7 +143,7 @@ TEST_F(PictureDownload, CompleteAnswerIsStoredUnderItsNameAndNothingElse) {
     EXPECT_TRUE(download(address));
     EXPECT_TRUE(CommonLayer::isPictureCached(address));
     EXPECT_EQ(CommonLayer::pictureCachePath(address), images() + "promo_1.png?v=2");
-    EXPECT_EQ(startup2::readFile(images() + "promo_1.png?v=2"), startup2::pngBytes(1, 1)) << "bytes as served";
+    EXPECT_EQ(shell::readFile(images() + "promo_1.png?v=2"), shell::pngBytes(1, 1)) << "bytes as served";
     EXPECT_EQ(cacheFiles(), std::vector<std::string>{"promo_1.png?v=2"}) << "a temporary file was left behind";
 }
 
@@ -169,13 +169,13 @@ TEST_F(PictureDownload, AnswerCutShortIsNotCached) {
 TEST_F(PictureDownload, CachedPictureIsNeverFetchedAgain) {
     // The server would hold this request for a minute and then answer "released".
     const std::string address = url("/hold/e1.png?key=never");
-    const std::string kept = startup2::pngBytes(7, 7);
+    const std::string kept = shell::pngBytes(7, 7);
     ASSERT_TRUE(CommonLayer::storePicture(address, kept.data(), kept.size()));
     bool stored = false;
     CommonLayer::downloadImage(address, [&](bool s) { stored = s; });
     EXPECT_TRUE(stored) << "a cached picture is answered at once";
     EXPECT_EQ(WqHttpClient::getInstance()->getRequestCount(), 0u);
-    EXPECT_EQ(startup2::readFile(CommonLayer::pictureCachePath(address)), kept);
+    EXPECT_EQ(shell::readFile(CommonLayer::pictureCachePath(address)), kept);
 }
 
 TEST_F(PictureDownload, AddressesSharingTheirLastPartKeepTheirOwnPictures) {
@@ -185,14 +185,14 @@ TEST_F(PictureDownload, AddressesSharingTheirLastPartKeepTheirOwnPictures) {
     EXPECT_TRUE(download(second));
     ASSERT_TRUE(CommonLayer::isPictureCached(first));
     ASSERT_TRUE(CommonLayer::isPictureCached(second));
-    EXPECT_EQ(startup2::readFile(CommonLayer::pictureCachePath(first)), startup2::pngBytes(2, 1));
-    EXPECT_EQ(startup2::readFile(CommonLayer::pictureCachePath(second)), startup2::pngBytes(3, 1));
+    EXPECT_EQ(shell::readFile(CommonLayer::pictureCachePath(first)), shell::pngBytes(2, 1));
+    EXPECT_EQ(shell::readFile(CommonLayer::pictureCachePath(second)), shell::pngBytes(3, 1));
     EXPECT_EQ(cacheFiles().size(), 2u);
 }
 
 TEST_F(PictureDownload, RefusedAndNonWebAddressesWriteNothing) {
     // A real picture, so that only the refused protocol keeps it out of the cache.
-    startup2::writeFile(writable.path() + "secret.png", startup2::pngBytes(4, 4));
+    shell::writeFile(writable.path() + "secret.png", shell::pngBytes(4, 4));
     for (const std::string& address : {url("/png/.."), url("/png/a.png?to=/x"),
                                        std::string("file://") + writable.path() + "secret.png"}) {
         EXPECT_FALSE(download(address)) << address;
@@ -204,17 +204,17 @@ TEST_F(PictureDownload, RefusedAndNonWebAddressesWriteNothing) {
 TEST_F(PictureDownload, LeftoverTemporaryFileDoesNotCountAsCached) {
     const std::string address = url("/png/ev.png");
     fs::create_directories(images());
-    startup2::writeFile(images() + ".ev.png.part", "half");
+    shell::writeFile(images() + ".ev.png.part", "half");
     EXPECT_FALSE(CommonLayer::isPictureCached(address));
     EXPECT_TRUE(download(address));
-    EXPECT_EQ(startup2::readFile(images() + "ev.png"), startup2::pngBytes(1, 1));
+    EXPECT_EQ(shell::readFile(images() + "ev.png"), shell::pngBytes(1, 1));
 }
 
 TEST_F(PictureDownload, StoreThatCannotBeCompletedReportsFailureAndCleansUp) {
     const std::string address = url("/text/busy.png");
     // A folder in the way of the final name: the rename fails.
     fs::create_directories(images() + "busy.png/inside");
-    const std::string picture = startup2::pngBytes(2, 2);
+    const std::string picture = shell::pngBytes(2, 2);
     EXPECT_FALSE(CommonLayer::storePicture(address, picture.data(), picture.size()));
     EXPECT_FALSE(fs::exists(images() + ".busy.png.part"));
     EXPECT_TRUE(fs::is_directory(images() + "busy.png"));
@@ -239,7 +239,7 @@ TEST_F(PictureDownload, DownloadsGoOnInTheBackgroundAndTheirPicturesLandLater) {
 
     ASSERT_TRUE(frames.stepUntilRealTime([&] { return lateLanded > 0; }, 30));
     EXPECT_EQ(lateLanded, 2) << "both callers hear of the stored picture";
-    EXPECT_EQ(startup2::readFile(CommonLayer::pictureCachePath(late)), startup2::pngBytes(5, 6));
+    EXPECT_EQ(shell::readFile(CommonLayer::pictureCachePath(late)), shell::pngBytes(5, 6));
     EXPECT_EQ(trickleLanded, 0) << "the trickle is still coming";
     EXPECT_FALSE(CommonLayer::isPictureCached(trickle));
 
@@ -291,11 +291,11 @@ TEST_F(PictureDownload, OnlyPicturesOfAUsableSizeAreCachedAndARefusedOneIsFetche
     WqURLRequest* put = WqHttpClient::getInstance()->startSyncLoad(url("/store/later"), "not a picture");
     put->release();
     EXPECT_FALSE(download(address));
-    const std::string picture = startup2::pngBytes(9, 9);
+    const std::string picture = shell::pngBytes(9, 9);
     put = WqHttpClient::getInstance()->startSyncLoad(url("/store/later"), picture);
     put->release();
     EXPECT_TRUE(download(address));
-    EXPECT_EQ(startup2::readFile(CommonLayer::pictureCachePath(address)), picture);
+    EXPECT_EQ(shell::readFile(CommonLayer::pictureCachePath(address)), picture);
 }
 
 TEST(PictureBytes, OnlyHeadersOfPicturesOfAUsableSize) {
@@ -304,12 +304,12 @@ TEST(PictureBytes, OnlyHeadersOfPicturesOfAUsableSize) {
         std::string bytes;
         bool storable;
     };
-    const std::string png = startup2::pngBytes(3, 3);
+    const std::string png = shell::pngBytes(3, 3);
     const std::vector<Case> cases = {
         {"png", png, true},
-        {"largest", startup2::pngBytes(4096, 4096), true},
-        {"too tall", startup2::pngBytes(10, 4097), false},
-        {"zero height", startup2::pngBytes(10, 0), false},
+        {"largest", shell::pngBytes(4096, 4096), true},
+        {"too tall", shell::pngBytes(10, 4097), false},
+        {"zero height", shell::pngBytes(10, 0), false},
         {"signature only", png.substr(0, 8), false},
         {"text", "ok", false},
         {"empty", "", false},
