@@ -270,6 +270,9 @@ TEST_P(HotelPackFailures, AreNotRecordedAndTheWaitingScreenIsTold) {
     setHotel(1, 2, url(c.path), c.checksum(*server));
     startScreen()->installHotelPack(1, [] { ADD_FAILURE() << "ready after a failed download"; });
     EXPECT_TRUE(screen->indicatorShown);
+    // A request leaves the client's list a moment before its completion is queued: wait for the
+    // outcome itself.
+    ASSERT_TRUE(pumpUntil([&] { return warningOn(screen) != nullptr; }));
     ASSERT_TRUE(pumpUntilIdle());
     EXPECT_EQ(CommonLayer::getHotelVersion(1), 1) << "a failed pack was recorded as installed";
     EXPECT_FALSE(screen->indicatorShown) << "the busy indicator spins for ever";
