@@ -438,11 +438,10 @@ void LoadingScene::sendLogin() {
 
 void LoadingScene::onResponse_LoginUser(Model::ResponseData* response) {
     const bool answered = isResponseOK(response);
-    if (answered && !hasUsableUserId(response)) {
-        // Every later request would go out for nobody: taken as a failed login.
-        log("LoadingScene: login answer without a usable user id");
-    }
-    if (!answered || !hasUsableUserId(response)) {
+    const bool named = answered && hasUsableUserId(response);
+    // Every later request would go out for nobody: taken as a failed login.
+    if (answered && !named) log("LoadingScene: login answer without a usable user id");
+    if (!named) {
         if (!retry(&LoadingScene::sendLogin)) {
             loginInFlight = false;
             setLoginButtonsEnabled(true);
