@@ -113,7 +113,9 @@ std::vector<int> SlotGameScene::buildBetList(const Model::ThemePacket& theme, in
     return SlotRules::buildBetList(theme, level, table);
 }
 
-int SlotGameScene::chooseStartBet(const std::vector<int>& list, int stored) { return SlotRules::chooseStartBet(list, stored); }
+int SlotGameScene::chooseStartBet(const std::vector<int>& list, int stored) {
+    return SlotRules::chooseStartBet(list, stored);
+}
 
 bool SlotGameScene::init(int themeId_, int columnCount_) {
     if (!CommonLayer::init()) return false;

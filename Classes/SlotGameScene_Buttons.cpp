@@ -29,7 +29,9 @@ std::string reelSoundFile(int theme, int index) {
 
 } // namespace
 
-int SlotGameScene::stepBet(const std::vector<int>& list, int current, bool up) { return SlotRules::stepBet(list, current, up); }
+int SlotGameScene::stepBet(const std::vector<int>& list, int current, bool up) {
+    return SlotRules::stepBet(list, current, up);
+}
 
 void SlotGameScene::menuActionBetDown(Button*) {
     totalBet = stepBet(bets, totalBet, false);

@@ -9,7 +9,8 @@ namespace SlotRules {
 
 // ---- Bets
 
-std::vector<int> buildBetList(const Model::ThemePacket& theme, int level, const std::vector<Model::BetInfoPacket>& table) {
+std::vector<int> buildBetList(const Model::ThemePacket& theme, int level,
+                              const std::vector<Model::BetInfoPacket>& table) {
     std::vector<int> list;
     if (theme.type == 3) {
         list.push_back(theme.fixedCost);

@@ -19,7 +19,8 @@ namespace SlotRules {
 
 // The bets a player can choose on a theme: fixedCost on type 3; else betMin, then every table
 // value above betMin open at the player's level, in table order (repeats kept).
-std::vector<int> buildBetList(const Model::ThemePacket& theme, int level, const std::vector<Model::BetInfoPacket>& table);
+std::vector<int> buildBetList(const Model::ThemePacket& theme, int level,
+                              const std::vector<Model::BetInfoPacket>& table);
 // The stored bet when it is one of the list's entries, else the first entry (0 for none).
 int chooseStartBet(const std::vector<int>& bets, int stored);
 // The neighbouring bet, wrapping; entries equal to the current bet are stepped over, so repeats
