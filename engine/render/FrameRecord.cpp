@@ -20,9 +20,9 @@ FrameEntry FrameEntry::make(const Node* node, const Transform& worldTransform, D
     e.kind = kind;
     if (!node) return e;
     e.node = WeakNodeRef(const_cast<Node*>(node));
-    e.className = node->getDescription();
+    e.className = node->getDescriptionShared();
     e.tag = node->getTag();
-    e.tagPath = node->getTagPath();
+    e.tagPath = node->getTagPathShared();
     const Size& size = node->getContentSize();
     e.quad[0] = worldTransform.apply(Vec2(0, 0));
     e.quad[1] = worldTransform.apply(Vec2(size.width, 0));

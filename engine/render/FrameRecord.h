@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Ref.h"
+#include "base/SharedString.h"
 #include "base/Types.h"
 
 #include <cstdint>
@@ -25,19 +26,20 @@ private:
 
 enum class DrawKind { Sprite, Label, ColorLayer, ProgressTimer, Particles, DrawSegment, TransitionQuad };
 
-// One draw of the recorded frame.
+// One draw of the recorded frame. Its strings are shared, not copied: an entry costs the same
+// whatever the names and texts it records.
 struct FrameEntry {
     WeakNodeRef node;
-    std::string className;
+    SharedString className;
     int tag = -1;
-    std::string tagPath;
+    SharedString tagPath;
     DrawKind kind = DrawKind::Sprite;
 
     // Source: texture key or frame name; label text and style.
-    std::string texture;
-    std::string frameName;
-    std::string text;
-    std::string font;
+    SharedString texture;
+    SharedString frameName;
+    SharedString text;
+    SharedString font;
     float fontSize = 0;
     int outlineWidth = 0;
     Color4B textColor;
