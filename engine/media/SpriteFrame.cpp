@@ -34,8 +34,7 @@ uint64_t g_nameChanges = 0;
 } // namespace
 
 void SpriteFrame::setName(const std::string& name) {
-    // Frame names are few (one per sheet entry): interned, so every draw shares one instance.
-    _name = SharedString::intern(name);
+    _name = SharedString(name);
     ++g_nameChanges;
 }
 
