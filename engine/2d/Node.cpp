@@ -5,10 +5,10 @@
 #include "actions/ActionManager.h"
 #include "base/Director.h"
 #include "base/Log.h"
+#include "base/NodeRegistry.h"
 #include "base/Scheduler.h"
 #include "input/EventDispatcher.h"
 #include "input/Touch.h"
-#include "render/NodeRegistry.h"
 
 #include <charconv>
 #include <cmath>
@@ -495,8 +495,7 @@ const SharedString& Node::getTagPathShared() const {
     std::string path = parentPath.str();
     if (!path.empty()) path += '/';
     path.append(buffer, result.ptr);
-    // Paths repeat across nodes and frames: interned, so a draw shares one instance per path.
-    cache.path = SharedString::intern(path);
+    cache.path = SharedString(std::move(path));
     cache.parentPath = parentPath;
     cache.parent = _parent;
     cache.tag = _tag;

@@ -1,19 +1,10 @@
 #include "render/FrameRecord.h"
 
 #include "2d/Node.h"
-#include "render/NodeRegistry.h"
 
 #include <cmath>
 
 namespace engine {
-
-WeakNodeRef::WeakNodeRef(Node* node) : _node(node), _serial(node ? node->getRegistrySerial() : 0) {}
-
-Node* WeakNodeRef::get() const {
-    if (!_node || _serial == 0) return nullptr;
-    // A different serial means the address now belongs to another node.
-    return NodeRegistry::serialOf(_node) == _serial ? _node : nullptr;
-}
 
 FrameEntry FrameEntry::make(const Node* node, const Transform& worldTransform, DrawKind kind) {
     FrameEntry e;

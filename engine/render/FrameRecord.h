@@ -2,6 +2,7 @@
 #include "base/Ref.h"
 #include "base/SharedString.h"
 #include "base/Types.h"
+#include "base/WeakNodeRef.h"
 
 #include <cstdint>
 #include <string>
@@ -10,19 +11,6 @@
 namespace engine {
 
 class Node;
-
-// A non-owning handle that knows whether its node is still alive.
-class WeakNodeRef {
-public:
-    WeakNodeRef() = default;
-    explicit WeakNodeRef(Node* node);
-    Node* get() const; // null once the node is destroyed
-    bool operator==(const Node* n) const { return get() == n; }
-
-private:
-    Node* _node = nullptr;
-    uint64_t _serial = 0;
-};
 
 enum class DrawKind { Sprite, Label, ColorLayer, ProgressTimer, Particles, DrawSegment, TransitionQuad };
 

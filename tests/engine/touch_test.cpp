@@ -2,11 +2,11 @@
 #include "base/Ref.h"
 #include "2d/Scene.h"
 #include "base/Director.h"
+#include "base/WeakNodeRef.h"
 #include "input/Event.h"
 #include "input/EventDispatcher.h"
 #include "input/EventListenerTouchOneByOne.h"
 #include "input/Touch.h"
-#include "render/FrameRecord.h"
 
 #include "CaseName.h"
 #include "EngineTest.h"
