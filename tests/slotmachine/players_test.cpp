@@ -1,7 +1,9 @@
 // The other players' panels of a machine on the stage, fed with answers put together by hand:
 // slots filling, the 1-s countdown, the slide-in, sparkles and rising coins, and pictures that
 // come back late.
-#include "Slot2Fixture.h"
+#include "SlotMachineFixture.h"
+
+#include "../http/HttpTestServer.h"
 
 #include "WqURLRequest.h"
 
@@ -13,14 +15,14 @@
 #include <fstream>
 #include <sstream>
 
-using namespace slot2;
+using namespace slotmachine;
 
 namespace {
 
 // The players' pictures are profile pictures: named without their address's query.
 const CommonLayer::PictureKind kProfile = CommonLayer::PictureKind::Profile;
 
-class SlotPlayersTest : public Slot2Test {
+class SlotPlayersTest : public SlotResultFixture {
 protected:
     void answer(const std::string& json) {
         auto* request = new WqURLRequest();
@@ -143,6 +145,23 @@ TEST_F(SlotPlayersTest, CachedPictureShowsAtOnce) {
     engine::Node* shown = machine->playerSlots[0]->getChildByTag(TAG_PLAYER_PICTURE);
     ASSERT_NE(shown, nullptr);
     EXPECT_FLOAT_EQ(shown->getScaleX() * shown->getContentSize().width, 100);
+}
+
+TEST_F(SlotPlayersTest, DownloadedPictureIsStoredAsServedAndShown) {
+    httptest::HttpTestServer pictures;
+    ASSERT_TRUE(pictures.start());
+    ASSERT_NE(open(2), nullptr);
+    // An 81-byte picture: its cached copy must be those 81 bytes, nothing added.
+    const std::string url = pictures.url("/png/u81.png?w=3&h=2&size=81");
+    answer(R"({"result_packet":{"status":0},"players":[{"player_id":"81","facebook_pic":")" + url + R"("}],"play_logs":[)" +
+           log(81, 1, 1, -60) + "]}");
+    frames.advance(1.0);
+    engine::Sprite* frame = machine->playerSlots[0];
+    ASSERT_TRUE(frames.stepUntilRealTime([&] { return frame->getChildByTag(TAG_PLAYER_PICTURE) != nullptr; }, 30));
+    std::ifstream in(CommonLayer::pictureCachePath(url, kProfile), std::ios::binary);
+    const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(stored.size(), 81u);
+    EXPECT_EQ(stored.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
 }
 
 TEST_F(SlotPlayersTest, FailedAnswerChangesNothing) {

@@ -1,6 +1,6 @@
 // Hotel pack versions: the "hotel_data" record, version 1 unpacked from the app's assets, later
 // versions downloaded from a loopback server, and what a failed installation leaves and tells.
-#include "Startup2Fixture.h"
+#include "ShellFixture.h"
 
 #include "PopupLayer.h"
 #include "WqHttpClient.h"
@@ -121,11 +121,11 @@ bool writeZip(const std::string& path, const std::vector<std::pair<std::string, 
     return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
 
-class HotelPacks : public startup2::HttpServerTest {
+class HotelPacks : public shell::HttpServerTest {
 protected:
     void SetUp() override {
-        startup2::HttpServerTest::SetUp();
-        startup2::resetGameState();
+        shell::HttpServerTest::SetUp();
+        shell::resetGameState();
         // An asset root of this test's own, in front of the staged one ("assets" marks bundled files).
         assets = bundle.path() + "assets/";
         fs::create_directories(assets);
@@ -133,8 +133,8 @@ protected:
     }
     void TearDown() override {
         EXPECT_EQ(WqHttpClient::getInstance()->getRequestCount(), 0u) << "a download outlived its test";
-        startup2::resetGameState();
-        startup2::HttpServerTest::TearDown();
+        shell::resetGameState();
+        shell::HttpServerTest::TearDown();
     }
 
     // Hotels 1..n of the server's list, each at the given version with its address and checksum.
@@ -188,10 +188,19 @@ TEST_F(HotelPacks, VersionOneComesFromTheAssetsWithoutADownload) {
     setHotel(3, 1, url("/status/404"));
     EXPECT_EQ(CommonLayer::initHotelData(3), PackState::Installed);
     EXPECT_EQ(WqHttpClient::getInstance()->getRequestCount(), 0u);
-    EXPECT_EQ(startup2::readFile(data() + "hotel3/bg.jpg"), "background");
+    EXPECT_EQ(shell::readFile(data() + "hotel3/bg.jpg"), "background");
     EXPECT_EQ(record(), R"({"hotel_data":[{"hotel_version":"0"},{"hotel_version":"0"},{"hotel_version":"1"}]})");
     EXPECT_TRUE(fs::exists(assets + "hotel3.zip")) << "the app's asset itself must stay";
     EXPECT_EQ(CommonLayer::initHotelData(3), PackState::Current);
+}
+
+TEST_F(HotelPacks, AssetWithAnEntryLeadingOutsideIsNotRecorded) {
+    ASSERT_TRUE(writeZip(assets + "hotel2.zip", {{"hotel2/bg.jpg", "background"}, {"../../evil.jpg", "x"}}));
+    setHotel(2, 1, url("/status/404"));
+    EXPECT_EQ(CommonLayer::initHotelData(2), PackState::Failed);
+    EXPECT_EQ(shell::readFile(data() + "hotel2/bg.jpg"), "background") << "the other entries are unpacked";
+    EXPECT_EQ(CommonLayer::getHotelVersion(2), 0);
+    EXPECT_EQ(WqHttpClient::getInstance()->getRequestCount(), 0u);
 }
 
 TEST_F(HotelPacks, UpToDatePackIsLeftAlone) {
@@ -205,7 +214,7 @@ TEST_F(HotelPacks, UpToDatePackIsLeftAlone) {
 }
 
 TEST_F(HotelPacks, AssetThatWillNotUnpackIsNotRecordedNorDownloaded) {
-    startup2::writeFile(assets + "hotel1.zip", "not a zip at all");
+    shell::writeFile(assets + "hotel1.zip", "not a zip at all");
     setHotel(1, 1, url("/packs/hotel1.zip"), server->packMd5());
     startScreen()->installHotelPack(1, [] { ADD_FAILURE() << "ready after a failed unpack"; });
     EXPECT_EQ(WqHttpClient::getInstance()->getRequestCount(), 0u);
@@ -244,24 +253,33 @@ TEST_F(HotelPacks, NewerVersionIsDownloadedAndTheDownloadedVersionRecorded) {
 struct FailedDownloadCase {
     const char* name;
     const char* path;
-    bool goodChecksum; // else the not-a-zip body's checksum
+    // The checksum the list gives, among the fixture server's.
+    std::string (*checksum)(const httptest::HttpTestServer&);
 };
+
+std::string packMd5(const httptest::HttpTestServer& s) { return s.packMd5(); }
+std::string notZipMd5(const httptest::HttpTestServer& s) { return s.notZipMd5(); }
+std::string outsideMd5(const httptest::HttpTestServer& s) { return s.outsideMd5(); }
+std::string shortMd5(const httptest::HttpTestServer& s) { return s.shortMd5(); }
 
 class HotelPackFailures : public HotelPacks, public ::testing::WithParamInterface<FailedDownloadCase> {};
 
 TEST_P(HotelPackFailures, AreNotRecordedAndTheWaitingScreenIsTold) {
     const FailedDownloadCase& c = GetParam();
     Settings::getInstance()->setStringForKey(kKey, R"({"hotel_data":[{"hotel_version":"1"}]})");
-    setHotel(1, 2, url(c.path), c.goodChecksum ? server->packMd5() : server->notZipMd5());
+    setHotel(1, 2, url(c.path), c.checksum(*server));
     startScreen()->installHotelPack(1, [] { ADD_FAILURE() << "ready after a failed download"; });
     EXPECT_TRUE(screen->indicatorShown);
+    // A request leaves the client's list a moment before its completion is queued: wait for the
+    // outcome itself.
+    ASSERT_TRUE(pumpUntil([&] { return warningOn(screen) != nullptr; }));
     ASSERT_TRUE(pumpUntilIdle());
     EXPECT_EQ(CommonLayer::getHotelVersion(1), 1) << "a failed pack was recorded as installed";
     EXPECT_FALSE(screen->indicatorShown) << "the busy indicator spins for ever";
     PopupLayer* warning = warningOn(screen);
     ASSERT_NE(warning, nullptr);
     bool titled = false;
-    for (Label* label : startup2::all<Label>(warning)) titled = titled || label->getString() == "Warning";
+    for (Label* label : shell::all<Label>(warning)) titled = titled || label->getString() == "Warning";
     EXPECT_TRUE(titled);
     // The next try goes again.
     EXPECT_EQ(CommonLayer::initHotelData(1), PackState::Downloading);
@@ -269,9 +287,12 @@ TEST_P(HotelPackFailures, AreNotRecordedAndTheWaitingScreenIsTold) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Downloads, HotelPackFailures,
-                         ::testing::Values(FailedDownloadCase{"badChecksum", "/badpack/hotel1.zip", true},
-                                           FailedDownloadCase{"notFound", "/status/404", true},
-                                           FailedDownloadCase{"notAZip", "/notzip/hotel1.zip", false}),
+                         ::testing::Values(FailedDownloadCase{"badChecksum", "/badpack/hotel1.zip", packMd5},
+                                           FailedDownloadCase{"notFound", "/status/404", packMd5},
+                                           FailedDownloadCase{"notAZip", "/notzip/hotel1.zip", notZipMd5},
+                                           FailedDownloadCase{"entryLeadingOutside", "/outsidepack/hotel1.zip",
+                                                              outsideMd5},
+                                           FailedDownloadCase{"entryCutShort", "/shortpack/hotel1.zip", shortMd5}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HotelPacks, SecondRequestJoinsTheRunningDownload) {
