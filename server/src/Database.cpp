@@ -6,6 +6,8 @@
 
 #include <sstream>
 
+using gameserver::Player;
+
 namespace {
 
 // One prepared statement with positional binding; finalised with its scope.

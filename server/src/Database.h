@@ -51,12 +51,12 @@ public:
     bool commit();
     void rollback();
 
-    std::optional<Player> load(int userId);
-    std::optional<Player> findByDevice(const std::string& deviceId);
-    std::optional<Player> findByFacebook(const std::string& facebookId);
+    std::optional<gameserver::Player> load(int userId);
+    std::optional<gameserver::Player> findByDevice(const std::string& deviceId);
+    std::optional<gameserver::Player> findByFacebook(const std::string& facebookId);
     // Gives the player a fresh id (never 0) and stores it.
-    bool create(Player& player);
-    bool save(const Player& player);
+    bool create(gameserver::Player& player);
+    bool save(const gameserver::Player& player);
     std::vector<int> playerIds();
 
     long long addMessage(const InboxMessage& message);
@@ -97,8 +97,8 @@ public:
 
 private:
     bool exec(const char* sql);
-    void loadExtras(Player& player);
-    std::optional<Player> loadWhere(const char* column, const std::string& value);
+    void loadExtras(gameserver::Player& player);
+    std::optional<gameserver::Player> loadWhere(const char* column, const std::string& value);
 
     sqlite3* _db = nullptr;
 };

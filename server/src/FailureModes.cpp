@@ -14,7 +14,7 @@ bool FailureModes::parseMode(const std::string& name, Mode& mode) {
     return true;
 }
 
-bool FailureModes::parseSpec(const std::string& spec, std::string& path, Failure& failure) {
+bool FailureModes::parseFailOption(const std::string& spec, std::string& path, Failure& failure) {
     std::size_t first = spec.find(':');
     if (first == std::string::npos || first == 0) return false;
     path = spec.substr(0, first);

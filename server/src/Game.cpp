@@ -6,6 +6,8 @@
 #include <climits>
 #include <ctime>
 
+using gameserver::Player;
+
 const char* const Game::kProductPrefix = "com.brenmoorinteractive.quendiro";
 
 Game::Game(Fixtures& fixtures, Database& database, uint64_t seed) : fixtures(fixtures), db(database), random(seed) {}

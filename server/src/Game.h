@@ -35,23 +35,23 @@ public:
     void advanceClock(long long seconds);
     long long day() const { return now() / 86400; }
 
-    Player newPlayer(const std::string& deviceId, const std::string& facebookId);
+    gameserver::Player newPlayer(const std::string& deviceId, const std::string& facebookId);
     // Grows per-theme and per-hotel lists to the catalogue's size (older records, new fixtures).
-    void normalise(Player& player) const;
-    std::optional<Player> user(const std::string& field);
+    void normalise(gameserver::Player& player) const;
+    std::optional<gameserver::Player> user(const std::string& field);
     // exp += gained, then level up while exp > max_exp. True when the level rose.
-    bool addExp(Player& player, long long gained);
-    bool hotelOpen(const Player& player, int hotel) const;
+    bool addExp(gameserver::Player& player, long long gained);
+    bool hotelOpen(const gameserver::Player& player, int hotel) const;
     // Hotels whose 16 items are all owned or whose reward was taken (the daily wheel's n).
-    int completedHotels(const Player& player) const;
+    int completedHotels(const gameserver::Player& player) const;
     // Charges a bingo round the client left without reporting.
-    void chargeAbandonedRound(Player& player);
+    void chargeAbandonedRound(gameserver::Player& player);
     std::string newCheckCode();
-    long long bonusSeconds(const Player& player) const;
-    long long dailySeconds(const Player& player) const; // -1 when the wheel is due
+    long long bonusSeconds(const gameserver::Player& player) const;
+    long long dailySeconds(const gameserver::Player& player) const; // -1 when the wheel is due
     std::string pictureFor(int userId) const;
     // Credits a store pack (coins or chips); false for an unknown or non-store product.
-    bool creditStoreProduct(Player& player, const std::string& productId, const std::string& orderId);
+    bool creditStoreProduct(gameserver::Player& player, const std::string& productId, const std::string& orderId);
     static std::string stripPrefix(const std::string& productId);
 
 private:

@@ -3,6 +3,8 @@
 #include "Game.h"
 #include "PacketWriter.h"
 
+using gameserver::Player;
+
 void LoginHandlers::add(RouteTable& routes) {
     routes.push_back({"/login/loginUser", "loginInfo=", true, login});
     routes.push_back({"/notice/checkServer", "params=", true, checkServer});

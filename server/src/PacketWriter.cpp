@@ -2,6 +2,8 @@
 
 #include <climits>
 
+using gameserver::Player;
+
 namespace {
 
 std::string packUrl(Game& game, const char* kind, int number, int version) {

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <climits>
 
+using gameserver::Player;
+
 namespace {
 // Spins older than this are not replayed to other players.
 const long long kPlayLogWindow = 60;

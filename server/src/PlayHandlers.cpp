@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <climits>
 
+using gameserver::Player;
+
 namespace {
 
 std::string joined(const std::vector<std::string>& fields) {

@@ -98,7 +98,7 @@ bool Server::prepare(int port) {
     for (const auto& spec : _options.failures) {
         std::string path;
         FailureModes::Failure failure;
-        if (!FailureModes::parseSpec(spec, path, failure)) {
+        if (!FailureModes::parseFailOption(spec, path, failure)) {
             Logger::line("bad --fail %s", spec.c_str());
             return false;
         }

@@ -5,6 +5,8 @@
 
 #include <climits>
 
+using gameserver::Player;
+
 namespace {
 
 std::string textOf(const rapidjson::Value& object, const char* key) {
