@@ -24,7 +24,26 @@ std::string Game::newCheckCode() {
     return code;
 }
 
-std::string Game::pictureFor(int userId) const { return base + "/pictures/u" + std::to_string(userId) + ".png"; }
+std::string Game::picturePath(int userId) { return "/pictures/u" + std::to_string(userId) + ".png"; }
+
+std::string Game::pictureFor(int userId) const { return base + picturePath(userId); }
+
+std::string Game::pictureAddress(const std::string& stored) const {
+    if (stored.empty()) return "";
+    if (stored[0] == '/') return base + stored;
+    // "http://127.0.0.1:<port>" + the base path + the rest, as stored by an earlier run.
+    const std::string scheme = "http://";
+    if (stored.compare(0, scheme.size(), scheme) != 0) return stored;
+    const std::size_t slash = stored.find('/', scheme.size());
+    if (slash == std::string::npos) return stored;
+    std::string host = stored.substr(scheme.size(), slash - scheme.size());
+    host = host.substr(0, host.rfind(':') == std::string::npos ? host.size() : host.rfind(':'));
+    const bool loopback = host == "localhost" || host.compare(0, 4, "127.") == 0;
+    const std::size_t pathStart = base.find('/', base.find("://") + 3);
+    const std::string basePath = pathStart == std::string::npos ? "" : base.substr(pathStart);
+    if (!loopback || stored.compare(slash, basePath.size() + 1, basePath + "/") != 0) return stored;
+    return base + stored.substr(slash + basePath.size());
+}
 
 void Game::normalise(Player& p) const {
     p.freeSpins.resize(fixtures.themes.size(), 0);

@@ -49,7 +49,13 @@ public:
     std::string newCheckCode();
     long long bonusSeconds(const gameserver::Player& player) const;
     long long dailySeconds(const gameserver::Player& player) const; // -1 when the wheel is due
+    // A player's picture: the path under the base that is stored, and its address now.
+    static std::string picturePath(int userId);
     std::string pictureFor(int userId) const;
+    // The address to answer for a stored picture: a path under the base ("/pictures/u7.png") gets
+    // the current base; an address an earlier run stored whole on a loopback port gets today's
+    // base instead of its own; any other address is kept.
+    std::string pictureAddress(const std::string& stored) const;
     // Credits a store pack (coins or chips); false for an unknown or non-store product.
     bool creditStoreProduct(gameserver::Player& player, const std::string& productId, const std::string& orderId);
     static std::string stripPrefix(const std::string& productId);

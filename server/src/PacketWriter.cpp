@@ -38,7 +38,7 @@ void PacketWriter::user(JsonOut& out, Game& game, const Player& p) {
     out.text("user_code", p.userCode);
     out.text("facebook_id", p.facebookId);
     out.text("facebook_name", p.facebookName);
-    out.text("facebook_pic", p.facebookPic);
+    out.text("facebook_pic", game.pictureAddress(p.facebookPic));
     out.text("check_code", p.checkCode);
     out.text("level", p.level);
     out.text("exp", p.exp);

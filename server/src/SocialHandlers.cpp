@@ -109,7 +109,7 @@ Reply SocialHandlers::inbox(Game& game, const Call& call) {
         out.beginArray("inbox_packet");
         for (const auto& m : game.db.messages(player->id)) {
             out.beginObject().text("id", m.id).text("from", m.from).text("facebook_name", m.fromName);
-            out.text("facebook_pic", m.fromPic).text("type", m.type).text("coins", m.coins).text("chips", m.chips);
+            out.text("facebook_pic", game.pictureAddress(m.fromPic)).text("type", m.type).text("coins", m.coins).text("chips", m.chips);
             out.text("message", m.message).endObject();
         }
         out.endArray();
@@ -137,7 +137,7 @@ Reply SocialHandlers::sendGift(Game& game, const Call& call) {
             gift.userId = receiver->id;
             gift.from = sender->facebookId;
             gift.fromName = sender->facebookName;
-            gift.fromPic = game.pictureFor(sender->id);
+            gift.fromPic = Game::picturePath(sender->id);
             gift.type = "gift";
             gift.coins = game.fixtures.settings.giftCoins;
             gift.chips = game.fixtures.settings.giftChips;
