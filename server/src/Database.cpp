@@ -259,10 +259,10 @@ InboxMessage readMessage(Statement& s) {
 }
 } // namespace
 
-std::vector<InboxMessage> Database::messages(int userId) {
+std::vector<InboxMessage> Database::messages(int userId, long long since) {
     std::vector<InboxMessage> out;
-    Statement s(_db, std::string(kMessageColumns) + "WHERE user_id = ? ORDER BY id");
-    s.bind(static_cast<long long>(userId));
+    Statement s(_db, std::string(kMessageColumns) + "WHERE user_id = ? AND created >= ? ORDER BY id");
+    s.bind(static_cast<long long>(userId)).bind(since);
     while (s.row()) out.push_back(readMessage(s));
     return out;
 }
@@ -284,9 +284,9 @@ void Database::dropMessagesBefore(int userId, long long time) {
     s.bind(static_cast<long long>(userId)).bind(time).run();
 }
 
-int Database::messageCount(int userId) {
-    Statement s(_db, "SELECT COUNT(*) FROM inbox WHERE user_id = ?");
-    s.bind(static_cast<long long>(userId));
+int Database::messageCount(int userId, long long since) {
+    Statement s(_db, "SELECT COUNT(*) FROM inbox WHERE user_id = ? AND created >= ?");
+    s.bind(static_cast<long long>(userId)).bind(since);
     return s.row() ? static_cast<int>(s.integer(0)) : 0;
 }
 

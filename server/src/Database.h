@@ -60,11 +60,12 @@ public:
     std::vector<int> playerIds();
 
     long long addMessage(const InboxMessage& message);
-    std::vector<InboxMessage> messages(int userId);
+    // A user's messages created at or after since, oldest first.
+    std::vector<InboxMessage> messages(int userId, long long since);
     std::optional<InboxMessage> message(long long id);
     void removeMessage(long long id);
     void dropMessagesBefore(int userId, long long time);
-    int messageCount(int userId);
+    int messageCount(int userId, long long since);
 
     int giftsSent(int userId, long long day);
     bool giftSentTo(int userId, const std::string& friendId, long long day);

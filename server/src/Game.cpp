@@ -130,6 +130,11 @@ void Game::chargeAbandonedRound(Player& p) {
     p.roundTime = 0;
 }
 
+long long Game::messageCutoff() const {
+    const long long days = fixtures.settings.tuningValue("message_life");
+    return days > 0 ? now() - days * 86400 : LLONG_MIN;
+}
+
 long long Game::bonusSeconds(const Player& p) const { return std::max(0LL, p.bonusDue - now()); }
 
 long long Game::dailySeconds(const Player& p) const { return now() >= p.dailyDue ? -1 : p.dailyDue - now(); }

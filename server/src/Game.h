@@ -47,6 +47,8 @@ public:
     // Charges a bingo round the client left without reporting.
     void chargeAbandonedRound(gameserver::Player& player);
     std::string newCheckCode();
+    // Messages created before this have outlived message_life: never counted, listed or collected.
+    long long messageCutoff() const;
     long long bonusSeconds(const gameserver::Player& player) const;
     long long dailySeconds(const gameserver::Player& player) const; // -1 when the wheel is due
     // A player's picture: the path under the base that is stored, and its address now.

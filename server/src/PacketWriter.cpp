@@ -61,7 +61,7 @@ void PacketWriter::user(JsonOut& out, Game& game, const Player& p) {
     out.text("item_daubx4", clampInt(p.itemDaubx4));
     out.text("item_instantx1", clampInt(p.itemInstantx1));
     out.text("item_instantx2", clampInt(p.itemInstantx2));
-    out.text("msg_count", game.db.messageCount(p.id));
+    out.text("msg_count", game.db.messageCount(p.id, game.messageCutoff()));
     int collected = 0;
     for (const auto& hotel : p.collection)
         for (int c : hotel) collected += c > 0 ? 1 : 0;

@@ -28,7 +28,7 @@ Reply PlainHandlers::syncLobbyData(Game& game, const Call& call) {
     const Player& p = *player;
     JsonOut out;
     out.beginObject().result(0, "");
-    out.text("message_count", game.db.messageCount(p.id));
+    out.text("message_count", game.db.messageCount(p.id, game.messageCutoff()));
     out.text("bonus_date", game.bonusSeconds(p));
     out.text("daily_event", game.dailySeconds(p));
     out.beginArray("jackpot_packet");

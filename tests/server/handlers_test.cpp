@@ -310,6 +310,29 @@ TEST_F(ServerHandlers, GiftsReachLocalFriendsOncePerDay) {
     EXPECT_FALSE(userCall("/social/collectGift", "inboxInfo=", bob.user("user_id") + "::" + giftId).ok());
 }
 
+TEST_F(ServerHandlers, MessagesOlderThanTheirLifeAreNeitherCountedNorSent) {
+    // A new guest finds the welcome message; message_life is 5 days.
+    Answer login = client.login("old-messages");
+    const std::string u = login.user("user_id");
+    Answer inbox = userCall("/social/getInbox", "inboxInfo=", u);
+    ASSERT_EQ(inbox.json["inbox_packet"].Size(), 1u) << inbox.body;
+    const std::string id = inbox.json["inbox_packet"][0]["id"].GetString();
+    auto counts = [&] {
+        rapidjson::Document sync;
+        sync.Parse(server.post("/user/syncLobbyData", "user_id=" + u, true).body.c_str());
+        std::string synced = sync.IsObject() && sync["message_count"].IsString() ? sync["message_count"].GetString() : "?";
+        return client.login("old-messages").user("msg_count") + "/" + synced;
+    };
+    EXPECT_EQ(counts(), "1/1");
+    ASSERT_TRUE(server.advanceClock(5 * 86400 - 60));
+    EXPECT_EQ(counts(), "1/1") << "a message within its life still counts";
+    ASSERT_TRUE(server.advanceClock(120));
+    EXPECT_EQ(counts(), "0/0");
+    EXPECT_EQ(userCall("/social/collectGift", "inboxInfo=", u + "::" + id).message(), "no_such_message");
+    inbox = userCall("/social/getInbox", "inboxInfo=", u);
+    EXPECT_EQ(inbox.json["inbox_packet"].Size(), 0u) << inbox.body;
+}
+
 TEST_F(ServerHandlers, OrdersChargeCoinsAndRefuseWithNotEnoughCoins) {
     std::string u = guest();
     Answer keys = userCall("/order/setBuyKeys", "buyKeysInfo=", u + "::com.brenmoorinteractive.quendiro.keys_1");
