@@ -160,6 +160,12 @@ void Server::serveRoute(const Route& route, const httplib::Request& request, htt
     if (route.enciphered) {
         Envelope::Decoded decoded;
         Envelope::Outcome outcome = Envelope::decode(request.body, route.field, decoded);
+        if (outcome == Envelope::Outcome::NotUtf8) {
+            // Recorded (the log's JSON repairs the bytes), refused before any handler sees it.
+            _requests.record({route.path, decoded.field, decoded.fields, _game->now()});
+            deliver(Reply::refuse(Envelope::describe(outcome)), nullptr, response);
+            return;
+        }
         if (outcome != Envelope::Outcome::Ok) {
             response.status = 400;
             response.set_content(Envelope::describe(outcome), "text/plain");

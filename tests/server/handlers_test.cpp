@@ -71,6 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RouteCase{"WrongField", "/user/collectBonus", Envelope::encode("1", "params="), 400},
                       RouteCase{"TruncatedHex", "/user/collectBonus", "app=quendiro&resetInfo=ABC", 400},
                       RouteCase{"EmptyBody", "/login/loginUser", "", 400},
+                      RouteCase{"CutLastBlock", "/user/collectBonus",
+                                Envelope::encode("1001::abcdefghijk", "resetInfo=").substr(0, 13 + 10 + 32), 400},
                       // A well-formed request with a bad field is a logical refusal.
                       RouteCase{"UnknownUser", "/user/collectBonus", Envelope::encode("999999", "resetInfo="), 200},
                       RouteCase{"KeysAndStoreShareOnePath", "/order/setBuyKeys",
@@ -88,6 +90,27 @@ TEST_F(ServerHandlers, BadFieldsAreRefusedWithStatusOneAndAMessage) {
         // Refusals carry neither tuning values nor the bet table.
         EXPECT_FALSE(a.json.HasMember("bet_data"));
     }
+}
+
+TEST_F(ServerHandlers, TextThatIsNotUtf8IsRefusedAndNeverEchoed) {
+    Answer alice = client.login("utf8-phone", "utf8-token");
+    const std::string fb = alice.user("facebook_id");
+    for (const std::string& friendId : {std::string("\xFF\xFE"), std::string("fb\xC0\x80"), std::string("\xE2\x82")}) {
+        Answer a = userCall("/social/sendGift", "giftInfo=", fb + "::" + friendId + "::gift::facebook::com.x");
+        EXPECT_EQ(a.status, 200);
+        rapidjson::Document strict;
+        strict.Parse<rapidjson::kParseValidateEncodingFlag>(a.body.c_str());
+        ASSERT_FALSE(strict.HasParseError()) << a.body;
+        EXPECT_EQ(a.json["result_packet"]["status"].GetInt(), 1) << a.body;
+        EXPECT_EQ(a.message(), "bad_text");
+    }
+    // The refused gifts were not counted: a proper one still goes.
+    EXPECT_EQ(userCall("/social/sendGift", "giftInfo=", fb + "::100001::gift::facebook::com.x").message(),
+              "send_gift_ok?100001");
+    // The request log shows what came, as valid UTF-8.
+    rapidjson::Document log;
+    log.Parse<rapidjson::kParseValidateEncodingFlag>(server.get("/_test/requests").body.c_str());
+    EXPECT_FALSE(log.HasParseError());
 }
 
 TEST_F(ServerHandlers, LoginAnswerUsesTheClientsValueKinds) {
