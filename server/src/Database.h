@@ -50,6 +50,8 @@ public:
     bool begin();
     bool commit();
     void rollback();
+    // Whether a statement failed since begin(): the transaction must then not be committed.
+    bool failed() const { return _failed; }
 
     std::optional<gameserver::Player> load(int userId);
     std::optional<gameserver::Player> findByDevice(const std::string& deviceId);
@@ -102,4 +104,5 @@ private:
     std::optional<gameserver::Player> loadWhere(const char* column, const std::string& value);
 
     sqlite3* _db = nullptr;
+    bool _failed = false;
 };

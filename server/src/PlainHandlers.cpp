@@ -113,7 +113,8 @@ Reply PlainHandlers::paylog(Game& game, const Call& call) {
         !game.db.orderCredited(order->second)) {
         auto player = game.user(user->second);
         if (player && game.creditStoreProduct(*player, product->second, order->second)) {
-            game.db.save(*player);
+            // Refused, the log keeps its place in the client's cache and comes again.
+            if (!game.db.save(*player)) return Reply::refuse("database_error", player->id);
             userId = player->id;
         }
     }

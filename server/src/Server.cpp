@@ -1,19 +1,11 @@
 #include "Server.h"
 
-#include "BingoHandlers.h"
-#include "BonusHandlers.h"
 #include "BuildSettings.h"
-#include "CollectionHandlers.h"
-#include "Envelope.h"
 #include "FileText.h"
 #include "JsonOut.h"
-#include "LoginHandlers.h"
 #include "Logger.h"
 #include "OrderHandlers.h"
-#include "PlainHandlers.h"
-#include "PlayHandlers.h"
 #include "SlotEngine.h"
-#include "SocialHandlers.h"
 
 #include <httplib.h>
 
@@ -78,6 +70,7 @@ bool Server::prepare(int port) {
     _game.reset(new Game(_fixtures, _db, seed));
     _game->base = base;
     _game->checksumMode = _options.badChecksum ? 1 : 0;
+    _dispatcher.reset(new Dispatcher(*_game));
     auto buildPacks = [&](const char* kind, std::size_t count, std::map<int, Pack>& packs, auto versionOf) {
         for (std::size_t i = 1; i <= count; ++i) {
             if (versionOf(i) < 2) continue;
@@ -109,13 +102,7 @@ bool Server::prepare(int port) {
 
 Reply Server::execute(const Route& route, const Call& call) {
     std::lock_guard<std::mutex> lock(_stateMutex);
-    if (!_db.begin()) return Reply::refuse("database_error");
-    Reply reply = route.handler(*_game, call);
-    if (!_db.commit()) {
-        _db.rollback();
-        return Reply::refuse("database_error", reply.userId);
-    }
-    return reply;
+    return _dispatcher->execute(route, call);
 }
 
 void Server::deliver(const Reply& reply, const FailureModes::Failure* failure, httplib::Response& response) {
@@ -156,29 +143,20 @@ void Server::serveRoute(const Route& route, const httplib::Request& request, htt
     FailureModes::Failure failure;
     const bool failing = _failures.take(route.path, failure);
     Call call;
-    call.path = route.path;
+    std::string field;
+    Reply refusal;
+    const bool readable = Dispatcher::read(route, request.body, call, field, refusal);
     if (route.enciphered) {
-        Envelope::Decoded decoded;
-        Envelope::Outcome outcome = Envelope::decode(request.body, route.field, decoded);
-        if (outcome == Envelope::Outcome::NotUtf8) {
-            // Recorded (the log's JSON repairs the bytes), refused before any handler sees it.
-            _requests.record({route.path, decoded.field, decoded.fields, _game->now()});
-            deliver(Reply::refuse(Envelope::describe(outcome)), nullptr, response);
-            return;
-        }
-        if (outcome != Envelope::Outcome::Ok) {
-            response.status = 400;
-            response.set_content(Envelope::describe(outcome), "text/plain");
-            return;
-        }
-        call.fields = decoded.fields;
-        _requests.record({route.path, decoded.field, decoded.fields, _game->now()});
+        // Recorded when deciphered, also when the text was refused (the log's JSON repairs it).
+        if (readable || refusal.httpStatus == 200) _requests.record({route.path, field, call.fields, _game->now()});
     } else {
-        call.rawBody = request.body;
-        call.form = Call::parseForm(request.body);
         std::vector<std::string> pairs;
         for (const auto& entry : call.form) pairs.push_back(entry.first + "=" + entry.second);
         _requests.record({route.path, "", pairs, _game->now()});
+    }
+    if (!readable) {
+        deliver(refusal, nullptr, response);
+        return;
     }
     if (failing && failure.mode == FailureModes::Mode::Delay)
         std::this_thread::sleep_for(std::chrono::milliseconds(failure.delayMs));
@@ -208,16 +186,8 @@ void Server::serveFile(const std::string& logicalPath, const std::string& bytes,
 }
 
 void Server::installRoutes() {
-    LoginHandlers::add(_routes);
-    PlayHandlers::add(_routes);
-    BonusHandlers::add(_routes);
-    SocialHandlers::add(_routes);
-    BingoHandlers::add(_routes);
-    CollectionHandlers::add(_routes);
-    OrderHandlers::add(_routes);
-    PlainHandlers::add(_routes);
     const std::string base = basePath();
-    for (const Route& route : _routes)
+    for (const Route& route : _dispatcher->routes())
         _http->Post(base + route.path, [this, &route](const httplib::Request& request, httplib::Response& response) {
             serveRoute(route, request, response);
         });

@@ -3,6 +3,7 @@
 // path, the packs, the pictures and the loopback control endpoints under /_test/, and runs
 // each request's state change atomically.
 #include "Database.h"
+#include "Dispatcher.h"
 #include "FailureModes.h"
 #include "Fixtures.h"
 #include "Game.h"
@@ -42,7 +43,7 @@ private:
     void serveRoute(const Route& route, const httplib::Request& request, httplib::Response& response);
     void serveFile(const std::string& logicalPath, const std::string& bytes, const char* type,
                    httplib::Response& response);
-    // Runs one handler inside the state lock and a transaction.
+    // Runs one handler inside the state lock and a transaction (see Dispatcher::execute).
     Reply execute(const Route& route, const Call& call);
     void deliver(const Reply& reply, const FailureModes::Failure* failure, httplib::Response& response);
 
@@ -53,7 +54,7 @@ private:
     std::unique_ptr<Game> _game;
     FailureModes _failures;
     RequestLog _requests;
-    RouteTable _routes;
+    std::unique_ptr<Dispatcher> _dispatcher;
     std::mutex _stateMutex;
     std::atomic<bool> _stopRequested{false};
     std::string _picturesDir;
