@@ -138,6 +138,11 @@ bool Database::open(const std::string& path, std::string& error) {
                    "CREATE TABLE IF NOT EXISTS gifts (user_id INTEGER, friend_id TEXT, day INTEGER);"
                    "CREATE TABLE IF NOT EXISTS spins (id INTEGER PRIMARY KEY AUTOINCREMENT, user_id INTEGER, "
                    "  theme INTEGER, coin_change INTEGER, coin_current INTEGER, time INTEGER);"
+                   // The play logs read a theme's recent spins, the sync the latest big wins, and
+                   // the pruning the oldest spins.
+                   "CREATE INDEX IF NOT EXISTS spins_theme_time ON spins(theme, time);"
+                   "CREATE INDEX IF NOT EXISTS spins_time ON spins(time);"
+                   "CREATE INDEX IF NOT EXISTS spins_win ON spins(coin_change);"
                    "CREATE TABLE IF NOT EXISTS playlog_marks (requester INTEGER, theme INTEGER, spin_id INTEGER, "
                    "  PRIMARY KEY (requester, theme));"
                    "CREATE TABLE IF NOT EXISTS totals (user_id INTEGER, theme INTEGER, total INTEGER, "
@@ -341,6 +346,12 @@ std::vector<SpinRecord> Database::spinsAfter(int theme, long long afterId, long 
     return out;
 }
 
+void Database::pruneSpins(long long before, int keepWins, long long bigWin) {
+    Statement s(_db, _failed, "DELETE FROM spins WHERE time < ? AND id NOT IN "
+                              "(SELECT id FROM spins INDEXED BY spins_win WHERE coin_change >= ? ORDER BY id DESC LIMIT ?)");
+    s.bind(before).bind(bigWin).bind(static_cast<long long>(keepWins)).run();
+}
+
 std::vector<int> Database::recentPlayers(int theme, int excluding, long long since, int limit) {
     std::vector<int> out;
     Statement s(_db, _failed, "SELECT user_id FROM spins WHERE theme = ? AND user_id != ? AND time >= ? GROUP BY user_id "
@@ -364,8 +375,9 @@ void Database::setPlayLogMark(int requester, int theme, long long spinId) {
 
 std::vector<SpinRecord> Database::bigWins(int limit, long long atLeast) {
     std::vector<SpinRecord> out;
-    Statement s(_db, _failed, "SELECT id, user_id, coin_change, coin_current, time FROM spins WHERE coin_change >= ? "
-                     "ORDER BY id DESC LIMIT ?");
+    // Big wins are few: reading them by their index beats walking every spin from the newest.
+    Statement s(_db, _failed, "SELECT id, user_id, coin_change, coin_current, time FROM spins INDEXED BY spins_win "
+                              "WHERE coin_change >= ? ORDER BY id DESC LIMIT ?");
     s.bind(atLeast).bind(static_cast<long long>(limit));
     while (s.row()) out.push_back({s.integer(0), static_cast<int>(s.integer(1)), s.integer(2), s.integer(3), s.integer(4)});
     return out;

@@ -75,6 +75,8 @@ public:
 
     long long addSpin(int userId, int theme, long long coinChange, long long coinCurrent, long long time);
     std::vector<SpinRecord> spinsAfter(int theme, long long afterId, long long since);
+    // Removes the spins older than before, except the keepWins latest of at least bigWin coins.
+    void pruneSpins(long long before, int keepWins, long long bigWin);
     std::vector<int> recentPlayers(int theme, int excluding, long long since, int limit);
     long long playLogMark(int requester, int theme);
     void setPlayLogMark(int requester, int theme, long long spinId);

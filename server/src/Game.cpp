@@ -130,6 +130,11 @@ void Game::chargeAbandonedRound(Player& p) {
     p.roundTime = 0;
 }
 
+void Game::recordSpin(int userId, int theme, long long win, long long coins) {
+    db.addSpin(userId, theme, win, coins, now());
+    db.pruneSpins(now() - kPlayLogWindow, kWinnerCount, kBigWin);
+}
+
 long long Game::messageCutoff() const {
     const long long days = fixtures.settings.tuningValue("message_life");
     return days > 0 ? now() - days * 86400 : LLONG_MIN;

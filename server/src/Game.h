@@ -17,6 +17,11 @@ public:
     // The store prefix of product ids on the wire.
     static const char* const kProductPrefix;
     static const long long kBonusSlack = 5;
+    // Spins older than this are not replayed to other players.
+    static constexpr long long kPlayLogWindow = 60;
+    // The sync's winner list: the latest spins that won at least kBigWin coins.
+    static constexpr int kWinnerCount = 10;
+    static constexpr long long kBigWin = 10000;
 
     Game(Fixtures& fixtures, Database& database, uint64_t seed);
 
@@ -47,6 +52,8 @@ public:
     // Charges a bingo round the client left without reporting.
     void chargeAbandonedRound(gameserver::Player& player);
     std::string newCheckCode();
+    // Stores a spin for the play logs and the winner list, and drops the spins no answer shows any more.
+    void recordSpin(int userId, int theme, long long win, long long coins);
     // Messages created before this have outlived message_life: never counted, listed or collected.
     long long messageCutoff() const;
     long long bonusSeconds(const gameserver::Player& player) const;

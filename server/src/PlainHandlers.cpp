@@ -10,9 +10,8 @@
 using gameserver::Player;
 
 namespace {
-// Spins older than this are not replayed to other players.
-const long long kPlayLogWindow = 60;
 const int kSlots = 5;
+const long long kPlayLogWindow = Game::kPlayLogWindow;
 } // namespace
 
 void PlainHandlers::add(RouteTable& routes) {
@@ -40,10 +39,10 @@ Reply PlainHandlers::syncLobbyData(Game& game, const Call& call) {
     }
     out.endArray();
     std::vector<std::string> winners;
-    for (const auto& spin : game.db.bigWins(10, 10000))
+    for (const auto& spin : game.db.bigWins(Game::kWinnerCount, Game::kBigWin))
         winners.push_back("Player " + std::to_string(spin.userId) + " won " + std::to_string(spin.coinChange) + " coins");
     for (const auto& text : game.fixtures.settings.winners)
-        if (winners.size() < 10) winners.push_back(text);
+        if (winners.size() < static_cast<std::size_t>(Game::kWinnerCount)) winners.push_back(text);
     out.beginArray("winner");
     for (const auto& text : winners) out.value(text);
     out.endArray();
