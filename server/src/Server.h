@@ -12,6 +12,8 @@
 #include "Route.h"
 
 #include <atomic>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,9 +40,13 @@ public:
 
 private:
     bool prepare(int port);
+    // A POST route whose handler gets the body whole. Every POST reads its body this way, so the
+    // one payload limit (1 MiB) applies to every route, form bodies included.
+    using BodyHandler = std::function<void(const httplib::Request&, const std::string&, httplib::Response&)>;
+    void post(const std::string& pattern, BodyHandler handler);
     void installRoutes();
     void installControl();
-    void serveRoute(const Route& route, const httplib::Request& request, httplib::Response& response);
+    void serveRoute(const Route& route, const std::string& body, httplib::Response& response);
     void serveFile(const std::string& logicalPath, const std::string& bytes, const char* type,
                    httplib::Response& response);
     // Runs one handler inside the state lock and a transaction (see Dispatcher::execute).
@@ -58,4 +64,5 @@ private:
     std::mutex _stateMutex;
     std::atomic<bool> _stopRequested{false};
     std::string _picturesDir;
+    int _listenSocket = -1;
 };
