@@ -269,7 +269,10 @@ TEST_F(ServerHandlers, DailyWheelAcceptsOnlyTheBaseTimesAMultiplier) {
     Answer a = userCall("/user/collectDaily", "resetInfo=", u + "::3500::0");
     ASSERT_TRUE(a.ok()) << a.body;
     EXPECT_EQ(a.userNumber("coins"), 100000 + 3500);
-    EXPECT_GE(a.userNumber("daily_event"), 0);
+    // The next wheel is one daily interval away (the clock may tick inside the request).
+    ASSERT_FALSE(a.user("daily_event").empty()) << a.body;
+    EXPECT_GE(a.userNumber("daily_event"), 86400 - 1);
+    EXPECT_LE(a.userNumber("daily_event"), 86400);
     EXPECT_FALSE(userCall("/user/collectDaily", "resetInfo=", u + "::500::0").ok());
 }
 
