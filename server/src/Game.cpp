@@ -37,8 +37,9 @@ std::string Game::pictureAddress(const std::string& stored) const {
     const std::size_t slash = stored.find('/', scheme.size());
     if (slash == std::string::npos) return stored;
     std::string host = stored.substr(scheme.size(), slash - scheme.size());
-    host = host.substr(0, host.rfind(':') == std::string::npos ? host.size() : host.rfind(':'));
-    const bool loopback = host == "localhost" || host.compare(0, 4, "127.") == 0;
+    const std::size_t port = host.rfind(':');
+    if (port != std::string::npos && host.find(']', port) == std::string::npos) host.resize(port);
+    const bool loopback = host == "localhost" || host == "[::1]" || host.compare(0, 4, "127.") == 0;
     const std::size_t pathStart = base.find('/', base.find("://") + 3);
     const std::string basePath = pathStart == std::string::npos ? "" : base.substr(pathStart);
     if (!loopback || stored.compare(slash, basePath.size() + 1, basePath + "/") != 0) return stored;

@@ -92,11 +92,11 @@ bool Server::prepare(int port) {
     buildPacks("theme", _fixtures.themes.size(), _game->themePacks,
                [&](std::size_t i) { return _fixtures.themes[i - 1].version; });
     _picturesDir = _options.fixturesDir + "/pictures";
-    for (const auto& spec : _options.failures) {
+    for (const auto& option : _options.failures) {
         std::string path;
         FailureModes::Failure failure;
-        if (!FailureModes::parseFailOption(spec, path, failure)) {
-            Logger::line("bad --fail %s", spec.c_str());
+        if (!FailureModes::parseFailOption(option, path, failure)) {
+            Logger::line("bad --fail %s", option.c_str());
             return false;
         }
         _failures.arm(path, failure);

@@ -1,5 +1,6 @@
 // What outlives one run of game-server: progress in its database file, and spins that repeat
 // exactly under the same seed.
+#include "Game.h"
 #include "ServerClient.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +125,28 @@ TEST(ServerPersistence, PictureAddressesFollowTheServersPortAfterARestart) {
     const std::string gift = inboxPicture(client, b);
     EXPECT_EQ(gift, server.baseURL() + "/pictures/u" + a + ".png");
     EXPECT_EQ(server.get(gift.substr(server.baseURL().size()), true).status, 200) << gift;
+}
+
+TEST(PictureAddress, StoredFormsAnswerWithTheCurrentBase) {
+    Fixtures fixtures;
+    Database db;
+    Game game(fixtures, db, 1);
+    game.base = "http://127.0.0.1:4321/zuzazadiduzedi";
+    const struct {
+        std::string stored, answered;
+    } cases[] = {
+        {"", ""},
+        {"/pictures/u7.png", "http://127.0.0.1:4321/zuzazadiduzedi/pictures/u7.png"},
+        {"http://127.0.0.1:80/zuzazadiduzedi/pictures/u7.png", "http://127.0.0.1:4321/zuzazadiduzedi/pictures/u7.png"},
+        {"http://localhost:9/zuzazadiduzedi/pictures/f1.png?x=1", "http://127.0.0.1:4321/zuzazadiduzedi/pictures/f1.png?x=1"},
+        {"http://[::1]:9/zuzazadiduzedi/pictures/u7.png", "http://127.0.0.1:4321/zuzazadiduzedi/pictures/u7.png"},
+        // Not this server's: another host, another path, another scheme.
+        {"http://10.0.0.1:80/zuzazadiduzedi/pictures/u7.png", "http://10.0.0.1:80/zuzazadiduzedi/pictures/u7.png"},
+        {"http://127.0.0.1:80/other/u7.png", "http://127.0.0.1:80/other/u7.png"},
+        {"http://127.0.0.1:80/zuzazadiduzediX/u7.png", "http://127.0.0.1:80/zuzazadiduzediX/u7.png"},
+        {"https://pictures.example/u7.png", "https://pictures.example/u7.png"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(game.pictureAddress(c.stored), c.answered) << c.stored;
 }
 
 TEST(ServerStart, RefusesABadCommandLineAndBrokenFixtures) {
