@@ -2,6 +2,8 @@
 
 #include "WqLib.h"
 
+#include "BuildSettings.h"
+
 #include "2d/ProgressTimer.h"
 #include "base/Director.h"
 #include "base/Log.h"
@@ -10,6 +12,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <new>
@@ -27,6 +30,8 @@ const int kPackTimeoutSeconds = 180;
 const int kSyncTimeoutSeconds = 30;
 // A bound on redirect chains, so that a redirect loop fails at once instead of at the time-out.
 const long kMaxRedirects = 10;
+// Read by the start operations on the main thread only; each request keeps its own copy.
+WqHttpClient::Limits s_limits = WqHttpClient::defaultLimits();
 
 // What every asynchronous start takes from its caller: the callback, the user data (retained
 // until the completion) and the owner token.
@@ -67,7 +72,9 @@ CURLcode configure(CURL* curl, WqURLRequest* request) {
     set(CURLOPT_XFERINFODATA, static_cast<void*>(request));
     set(CURLOPT_XFERINFOFUNCTION, &curlProgress);
     set(CURLOPT_WRITEFUNCTION, &WqHttpClient::writeData);
-    set(CURLOPT_WRITEDATA, static_cast<void*>(&request->data));
+    set(CURLOPT_WRITEDATA, static_cast<void*>(request));
+    // A declared length over the limit fails before any of the body comes; writeData holds the rest.
+    if (request->maxBytes > 0) set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request->maxBytes));
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
     set(CURLOPT_NOSIGNAL, 1L);
@@ -97,10 +104,33 @@ const char* statusName(WqURLRequest::Status status) {
     case WqURLRequest::Status::BadMD5: return "bad MD5";
     case WqURLRequest::Status::WriteFailed: return "write failed";
     case WqURLRequest::Status::UnzipFailed: return "unzip failed";
+    case WqURLRequest::Status::Incomplete: return "entries skipped";
     case WqURLRequest::Status::Canceled: return "canceled";
     }
     return "?";
 }
+
+// The default transport: libcurl, one detached worker thread per asynchronous request.
+class CurlTransport : public WqTransport {
+public:
+    void start(WqURLRequest* request) override {
+        try {
+            std::thread(&WqHttpClient::startRequest, request).detach();
+        } catch (const std::system_error&) {
+            // No thread: the request fails, but still completes on the main thread.
+            request->curlCode = CURLE_FAILED_INIT;
+            WqHttpClient::transferEnded(request);
+        }
+    }
+    void perform(WqURLRequest* request) override {
+        try {
+            std::thread worker(&WqHttpClient::startRequest, request);
+            worker.join();
+        } catch (const std::system_error&) {
+            WqHttpClient::startRequest(request);
+        }
+    }
+};
 
 } // namespace
 
@@ -112,6 +142,7 @@ WqHttpClient* WqHttpClient::getInstance() {
 
 WqHttpClient::WqHttpClient() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
+    setTransport(nullptr);
 }
 
 WqHttpClient::~WqHttpClient() {
@@ -132,7 +163,10 @@ bool WqHttpClient::isSafeFileName(const std::string& name) {
 
 size_t WqHttpClient::writeData(char* ptr, size_t size, size_t count, void* data) {
     size_t bytes = size * count;
-    auto* target = static_cast<std::vector<char>*>(data);
+    auto* request = static_cast<WqURLRequest*>(data);
+    std::vector<char>* target = &request->data;
+    if (request->maxBytes > 0 && bytes > request->maxBytes - std::min(request->maxBytes, target->size()))
+        return 0; // over the limit of its kind: ends the transfer with a write error
     try {
         target->insert(target->end(), ptr, ptr + bytes);
     } catch (const std::bad_alloc&) {
@@ -142,7 +176,14 @@ size_t WqHttpClient::writeData(char* ptr, size_t size, size_t count, void* data)
 }
 
 size_t WqHttpClient::writeHeader(char* ptr, size_t size, size_t count, void* data) {
-    return writeData(ptr, size, count, data);
+    size_t bytes = size * count;
+    auto* target = static_cast<std::vector<char>*>(data);
+    try {
+        target->insert(target->end(), ptr, ptr + bytes);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    return bytes;
 }
 
 int WqHttpClient::progress_func(void* clientp, int64_t expected, int64_t received, int64_t, int64_t) {
@@ -175,15 +216,20 @@ void WqHttpClient::startRequest(WqURLRequest* request) {
         curl_easy_cleanup(curl);
     }
     request->curlCode = static_cast<int>(code);
+    transferEnded(request);
+}
 
-    if (request->isAsync) {
+void WqHttpClient::transferEnded(WqURLRequest* request) {
+    const bool transferred = request->curlCode == CURLE_OK;
+    const bool async = request->isAsync;
+    if (async) {
         WqHttpClient* client = getInstance();
         std::lock_guard<std::mutex> lock(s_requestsMutex);
         auto it = std::find(client->requests.begin(), client->requests.end(), request);
         if (it != client->requests.end()) client->requests.erase(it);
     }
 
-    if (code == CURLE_OK && request->responseCode == 200) {
+    if (transferred && request->responseCode == 200) {
         if (!request->data.empty() && !request->isBinary) request->data.push_back('\0');
         request->fileName = fileNameFromUrl(request->url);
         request->dataSize = static_cast<int>(request->data.size());
@@ -193,7 +239,11 @@ void WqHttpClient::startRequest(WqURLRequest* request) {
         request->status = WqURLRequest::Status::TransferFailed;
     }
 
-    if (request->isAsync) queueCompletion(request);
+    if (async) {
+        queueCompletion(request);
+        // Counted down once the completion is queued, so waitIdle never sees neither.
+        --getInstance()->_transferring;
+    }
 }
 
 void WqHttpClient::queueCompletion(WqURLRequest* request) {
@@ -207,18 +257,28 @@ void WqHttpClient::listRequest(WqURLRequest* request) {
 
 void WqHttpClient::launch(WqURLRequest* request) {
     listRequest(request);
-    try {
-        std::thread(&WqHttpClient::startRequest, request).detach();
-    } catch (const std::system_error&) {
-        // No thread: the request fails, but still completes on the main thread.
-        {
-            std::lock_guard<std::mutex> lock(s_requestsMutex);
-            requests.erase(std::remove(requests.begin(), requests.end(), request), requests.end());
-        }
-        request->curlCode = CURLE_FAILED_INIT;
-        request->status = WqURLRequest::Status::TransferFailed;
-        queueCompletion(request);
+    ++_open;
+    ++_transferring;
+    _transport->start(request);
+}
+
+void WqHttpClient::setTransport(WqTransport* transport) {
+    static CurlTransport curl;
+    _transport = transport ? transport : &curl;
+}
+
+bool WqHttpClient::waitIdle(double seconds) {
+    engine::Director* director = engine::Director::getInstance();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (_open > 0) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (_transferring.load() == 0 && director->pendingMainThreadTasks() == 0) return false;
+        if (director->pendingMainThreadTasks() > 0)
+            director->drainMainQueue();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    return true;
 }
 
 WqURLRequest* WqHttpClient::startAsyncLoad(const Callback& callback, const std::string& url,
@@ -227,6 +287,8 @@ WqURLRequest* WqHttpClient::startAsyncLoad(const Callback& callback, const std::
     auto* request = new WqURLRequest();
     request->url = url;
     request->isBinary = false;
+    request->kind = WqURLRequest::Kind::Answer;
+    request->maxBytes = s_limits.answerBytes;
     request->timeout = timeout;
     if (!postData.empty()) {
         request->isPost = true;
@@ -249,6 +311,8 @@ WqURLRequest* WqHttpClient::startAsyncDownloadAndUnzip(const Callback& callback,
         request->progressTimer = progressTimer;
     }
     request->isBinary = true;
+    request->kind = WqURLRequest::Kind::Pack;
+    request->maxBytes = s_limits.packBytes;
     request->md5 = md5;
     request->timeout = kPackTimeoutSeconds;
     request->savePath = engine::Files::getInstance()->getWritablePath() + "data/";
@@ -257,21 +321,38 @@ WqURLRequest* WqHttpClient::startAsyncDownloadAndUnzip(const Callback& callback,
     return request;
 }
 
+WqURLRequest* WqHttpClient::startAsyncPictureLoad(const Callback& callback, const std::string& url,
+                                                   engine::Ref* userData, int timeout, const WqLifeToken* owner) {
+    auto* request = new WqURLRequest();
+    request->url = url;
+    request->isBinary = true;
+    request->kind = WqURLRequest::Kind::Picture;
+    request->maxBytes = s_limits.pictureBytes;
+    request->timeout = timeout;
+    takeCallerParts(request, callback, userData, owner);
+    launch(request);
+    return request;
+}
+
+WqHttpClient::Limits WqHttpClient::defaultLimits() {
+    return {kMaxAnswerBytes, kMaxPictureBytes, static_cast<std::size_t>(WQ_PACK_MAX_BYTES)};
+}
+
+WqHttpClient::Limits WqHttpClient::limits() { return s_limits; }
+
+void WqHttpClient::setLimits(const Limits& limits) { s_limits = limits; }
+
 WqURLRequest* WqHttpClient::startSyncLoad(const std::string& url, const std::string& postData) {
     auto* request = new WqURLRequest();
     request->url = url;
+    request->maxBytes = s_limits.answerBytes;
     request->isAsync = false;
     request->timeout = kSyncTimeoutSeconds;
     if (!postData.empty()) {
         request->isPost = true;
         request->postData = postData;
     }
-    try {
-        std::thread worker(&WqHttpClient::startRequest, request);
-        worker.join();
-    } catch (const std::system_error&) {
-        startRequest(request);
-    }
+    _transport->perform(request);
     return request;
 }
 
@@ -294,7 +375,7 @@ std::size_t WqHttpClient::getRequestCount() const {
 
 void WqHttpClient::complete(WqURLRequest* request) {
     if (request->curlCode == CURLE_ABORTED_BY_CALLBACK) engine::log("Request Aborted");
-    if (request->isBinary && !request->isCanceled() && !request->isOwnerGone()) {
+    if (request->kind == WqURLRequest::Kind::Pack && !request->isCanceled() && !request->isOwnerGone()) {
         writeZipFile(request, request->callback);
         return;
     }
@@ -316,6 +397,7 @@ void WqHttpClient::finish(WqURLRequest* request, bool runCallback) {
         request->progressTimer = nullptr;
     }
     request->autorelease();
+    if (_open > 0) --_open;
 }
 
 void WqHttpClient::writeZipFile(WqURLRequest* request, const Callback& callback) {
@@ -341,10 +423,15 @@ void WqHttpClient::writeZipFile(WqURLRequest* request, const Callback& callback)
             if (!written) {
                 std::remove(path.c_str());
                 request->status = Status::WriteFailed;
-            } else if (!WqLib::unzip(request->savePath, name, request->savePath)) {
-                // An unzip that stopped early keeps the zip; a broken pack is no use on disk.
-                std::remove(path.c_str());
-                request->status = Status::UnzipFailed;
+            } else {
+                const WqLib::UnzipOutcome unpacked = WqLib::unzipPack(request->savePath, name, request->savePath);
+                if (!unpacked.ok) {
+                    // An unzip that stopped early keeps the zip; a broken pack is no use on disk.
+                    std::remove(path.c_str());
+                    request->status = Status::UnzipFailed;
+                } else if (!unpacked.complete()) {
+                    request->status = Status::Incomplete;
+                }
             }
         }
     }
