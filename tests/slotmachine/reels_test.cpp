@@ -1,7 +1,6 @@
 // The reel panel: building, spinning, landing on the server's grid column by column, the manual
 // stop, culling, refused grids and the drawn win lines.
-#include "EngineTest.h"
-#include "ReelArt.h"
+#include "SlotMachineFixture.h"
 
 #include "Number.h"
 #include "SlotPanel.h"
@@ -23,7 +22,7 @@
 #include <vector>
 
 using namespace engine;
-using testsupport::EngineTest;
+using testsupport::GameTest;
 
 namespace {
 
@@ -40,17 +39,13 @@ Grid sampleGrid(int columns, int shift) {
 }
 
 // Reels as the machine screen shows them: the panel centred at (480, 225) of its reel window.
-class ReelsTest : public EngineTest {
+class ReelsTest : public GameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        for (int theme = 1; theme <= 6; ++theme) reeltest::loadThemeAtlas(theme);
-        reeltest::registerGemDigits();
+        GameTest::SetUp();
+        for (int theme = 1; theme <= 6; ++theme) slotmachine::loadThemeAtlas(theme);
+        slotmachine::registerGemDigits();
         StaticVars::s_isSoundOn = true;
-    }
-    void TearDown() override {
-        StaticVars::s_isSoundOn = false;
-        EngineTest::TearDown();
     }
 
     SlotPanel* makePanel(int theme, int columns) {
