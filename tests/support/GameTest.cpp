@@ -34,6 +34,19 @@ void GameStateCheck::begin() {
     _refsAtStart = engine::Ref::liveCount();
 }
 
+void GameStateCheck::settleRequests() {
+    engine::Director* director = engine::Director::getInstance();
+    WqHttpClient* client = WqHttpClient::getInstance();
+    auto idle = [&] { return client->getRequestCount() == 0 && director->pendingMainThreadTasks() == 0; };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int quietChecks = 0;
+    while (quietChecks < 2 && std::chrono::steady_clock::now() < deadline) {
+        director->drainMainQueue();
+        quietChecks = idle() ? quietChecks + 1 : 0;
+        if (quietChecks < 2) std::this_thread::sleep_for(std::chrono::milliseconds(quietChecks ? 5 : 1));
+    }
+}
+
 void GameStateCheck::end() {
     resetGameState();
     engine::AutoreleasePool::drain();
