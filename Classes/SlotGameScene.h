@@ -11,6 +11,7 @@
 #include "CommonLayer.h"
 #include "Player.h"
 #include "SlotPanel.h"
+#include "SlotRules.h"
 #include "WqURLRequest.h"
 
 #include <functional>
@@ -125,7 +126,7 @@ public:
     void nextWinAnimation(float dt);
     void refreshTotalWin();
     // The presentation a winning result gets, by kind and size.
-    enum class WinShow { None, WinSound, BigWin, MegaWin, FiveOfAKind, Jackpot };
+    using WinShow = SlotRules::WinShow;
     static WinShow chooseWinShow(const Model::SlotResultPacket& result, long long totalBet);
     // The winning lines of an answer. The three lists are walked to the shortest; cells outside a
     // grid of that many columns are skipped and a line's count is held to its cells.
@@ -173,7 +174,7 @@ public:
     // only cached.
     std::vector<std::string> shownPictures;
 
-    // ---- Rules, kept apart so they can be checked on their own
+    // ---- Rules: forwards to SlotRules, which holds them apart from the screen
     // The bets a player can choose on a theme: fixedCost on type 3; else betMin, then every table
     // value above betMin open at the player's level, in table order (repeats kept).
     static std::vector<int> buildBetList(const Model::ThemePacket& theme, int level,

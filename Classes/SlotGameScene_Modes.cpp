@@ -39,8 +39,7 @@ Label* textLabel(const std::string& text, float size, const Color4B& colour) {
 
 int SlotGameScene::freeSpinsLeft() const {
     const Model::UserPacket* user = StaticVars::s_userPacket;
-    if (!user || themeId < 1 || themeId > static_cast<int>(user->freeSpin.size())) return 0;
-    return user->freeSpin[themeId - 1];
+    return user ? SlotRules::freeSpinsLeft(user->freeSpin, themeId) : 0;
 }
 
 float SlotGameScene::pauseBeforeNextSpin() const {

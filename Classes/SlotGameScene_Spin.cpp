@@ -26,12 +26,6 @@ namespace {
 
 const Color3B kGrey(150, 150, 150);
 
-std::string lastBetKey(int theme) {
-    char key[32];
-    std::snprintf(key, sizeof key, "last_bet_%d", theme);
-    return key;
-}
-
 } // namespace
 
 void SlotGameScene::startSpin() {
@@ -114,7 +108,7 @@ void SlotGameScene::startSpin() {
     runAction(Sequence::create(DelayTime::create(0.3f), CallFunc::create([this]() { playReelSound(); })));
 
     if (!jackpot) {
-        Settings::getInstance()->setIntegerForKey(lastBetKey(themeId), totalBet);
+        Settings::getInstance()->setIntegerForKey(SlotRules::lastBetKey(themeId), totalBet);
         Settings::getInstance()->flush();
     }
 
@@ -148,8 +142,7 @@ void SlotGameScene::sendPlayRequest() {
 }
 
 int SlotGameScene::checkedCollectionPosition(int position, int columns) {
-    if (position < 0 || position >= columns * 3) return -1;
-    return position;
+    return SlotRules::checkedCollectionPosition(position, columns);
 }
 
 Model::SlotResultPacket* SlotGameScene::acceptedResult(Model::ResponseData* response) const {
