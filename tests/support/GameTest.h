@@ -12,10 +12,6 @@ class GameStateCheck {
 public:
     // Resets the engine and the game state, and notes how many Refs are alive.
     void begin();
-    // Completes every request while the test's screens still run. A finished transfer leaves the
-    // client's list a moment before its completion is queued, and the engine's reset drops the
-    // queue: idle counts only when it holds twice, a few milliseconds apart.
-    static void settleRequests();
     // Resets the game state, drains the autorelease pool and fails the running test when the
     // number of Refs alive differs from the one noted by begin().
     void end();
@@ -34,7 +30,6 @@ protected:
         Fixture::SetUp();
     }
     void TearDown() override {
-        GameStateCheck::settleRequests();
         Fixture::TearDown();
         _state.end();
     }
