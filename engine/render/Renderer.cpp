@@ -13,57 +13,97 @@ namespace {
 bool isEmpty(const Rect& r) { return !(r.size.width > 0) || !(r.size.height > 0); }
 } // namespace
 
+namespace {
+// Clip, order and frame stamps of an entry as it executes into `record` at position `order`.
+void stamp(FrameEntry& e, float globalZ, int order) {
+    e.globalZ = globalZ;
+    e.order = order;
+    e.frameNumber = Director::getInstance()->getTotalFrames();
+    GLView* view = Director::getInstance()->getOpenGLView();
+    e.scissorEnabled = view && view->isScissorEnabled();
+    if (e.scissorEnabled) {
+        e.scissorRect = view->getScissorRect();
+        Rect visible = e.worldRect.intersection(e.scissorRect);
+        e.visibleRect = isEmpty(visible) ? Rect::ZERO : visible;
+    } else {
+        e.scissorRect = Rect::ZERO;
+        e.visibleRect = e.worldRect;
+    }
+}
+} // namespace
+
 void DrawCommand::execute(Renderer& renderer) {
     FrameRecord& record = renderer.currentTarget();
-    FrameEntry stamped = consumeOnExecute ? std::move(entry) : entry;
-    stamped.globalZ = _globalOrder;
-    stamped.order = static_cast<int>(record.entries.size());
-    stamped.frameNumber = Director::getInstance()->getTotalFrames();
-    GLView* view = Director::getInstance()->getOpenGLView();
-    stamped.scissorEnabled = view && view->isScissorEnabled();
-    if (stamped.scissorEnabled) {
-        stamped.scissorRect = view->getScissorRect();
-        Rect visible = stamped.worldRect.intersection(stamped.scissorRect);
-        stamped.visibleRect = isEmpty(visible) ? Rect::ZERO : visible;
-    } else {
-        stamped.scissorRect = Rect::ZERO;
-        stamped.visibleRect = stamped.worldRect;
-    }
-    record.entries.push_back(std::move(stamped));
+    int order = static_cast<int>(record.entries.size());
+    if (consumeOnExecute)
+        record.entries.push_back(std::move(entry));
+    else
+        record.entries.push_back(entry);
+    stamp(record.entries.back(), _globalOrder, order);
 }
 
 struct Renderer::Impl {
+    // An addDraw: the entry waits in its level's `pending`, at `index`.
+    struct PendingDraw : RenderCommand {
+        Impl* impl = nullptr;
+        std::size_t index = 0;
+        void execute(Renderer&) override { impl->executePending(*this); }
+    };
     // One level per target: the frame at the bottom, then each render texture between begin and end.
     struct Level {
         FrameRecord* record;
         std::vector<RenderCommand*> queue;
+        // The addDraw entries in queueing order. While the queue holds nothing else that records
+        // (custom commands record nothing) and needs no sort, execution order is queueing order:
+        // the vector then becomes the record's entries as it is, stamped in place, instead of
+        // every entry being copied again.
+        std::vector<FrameEntry> pending;
+        bool inQueueOrder = true;
+        bool inPlace = false; // set while executing: `pending` is the record's storage
     };
     FrameRecord frame;
     std::vector<Level> levels;
-    // The record being written while a level executes.
-    std::vector<FrameRecord*> executing;
-    // The addDraw copies, side by side in queueing order (a deque keeps their addresses). The first
-    // `used` are queued; the rest are kept from earlier frames, so that a steady frame allocates none.
-    std::deque<DrawCommand> copies;
+    // The levels being executed.
+    std::vector<Level*> executing;
+    // The addDraw commands (a deque keeps their addresses). The first `used` are queued; the rest
+    // are kept from earlier frames, so that a steady frame allocates none.
+    std::deque<PendingDraw> draws;
     std::size_t used = 0;
 
-    Impl() { levels.push_back({&frame, {}}); }
+    Impl() { levels.push_back({&frame, {}, {}}); }
 
-    // Once nothing is queued anywhere, every copy is free again.
+    // Once nothing is queued anywhere, every command is free again.
     void releaseCopies() {
         if (executing.empty() && levels.size() == 1 && levels.back().queue.empty()) used = 0;
+    }
+
+    void executePending(const PendingDraw& draw) {
+        Level& level = *executing.back();
+        FrameRecord& record = *level.record;
+        if (level.inPlace) {
+            stamp(record.entries[draw.index], draw.getGlobalOrder(), static_cast<int>(draw.index));
+            return;
+        }
+        int order = static_cast<int>(record.entries.size());
+        record.entries.push_back(std::move(level.pending[draw.index]));
+        stamp(record.entries.back(), draw.getGlobalOrder(), order);
     }
 
     // Runs a level's queue in order, stably sorted by global z, into its record.
     void execute(Renderer& renderer, Level& level) {
         auto byZ = [](const RenderCommand* a, const RenderCommand* b) { return a->getGlobalOrder() < b->getGlobalOrder(); };
         // Most frames queue everything at one global z: a sorted queue is left as it is.
-        if (!std::is_sorted(level.queue.begin(), level.queue.end(), byZ))
+        if (!std::is_sorted(level.queue.begin(), level.queue.end(), byZ)) {
             std::stable_sort(level.queue.begin(), level.queue.end(), byZ);
+            level.inQueueOrder = false;
+        }
         level.record->frameNumber = Director::getInstance()->getTotalFrames();
-        executing.push_back(level.record);
+        level.inPlace = level.inQueueOrder && level.record->entries.empty();
+        if (level.inPlace) level.record->entries.swap(level.pending);
+        executing.push_back(&level);
         for (RenderCommand* command : level.queue) command->execute(renderer);
         executing.pop_back();
+        level.pending.clear();
     }
 };
 
@@ -72,19 +112,25 @@ Renderer::Renderer() : _impl(new Impl) {}
 Renderer::~Renderer() = default;
 
 void Renderer::addCommand(RenderCommand* command) {
-    if (command) _impl->levels.back().queue.push_back(command);
+    if (!command) return;
+    Impl::Level& level = _impl->levels.back();
+    // Anything but a custom command may record entries of its own between the pending ones.
+    if (level.inQueueOrder && !dynamic_cast<CustomCommand*>(command)) level.inQueueOrder = false;
+    level.queue.push_back(command);
 }
 
 void Renderer::addDraw(const FrameEntry& entry) { addDraw(FrameEntry(entry)); }
 
 void Renderer::addDraw(FrameEntry&& entry) {
     Impl& m = *_impl;
-    if (m.used == m.copies.size()) m.copies.emplace_back();
-    DrawCommand& copy = m.copies[m.used++];
-    copy.setGlobalOrder(entry.globalZ);
-    copy.entry = std::move(entry);
-    copy.consumeOnExecute = true;
-    m.levels.back().queue.push_back(&copy);
+    if (m.used == m.draws.size()) m.draws.emplace_back();
+    Impl::PendingDraw& draw = m.draws[m.used++];
+    Impl::Level& level = m.levels.back();
+    draw.impl = &m;
+    draw.index = level.pending.size();
+    draw.setGlobalOrder(entry.globalZ);
+    level.pending.push_back(std::move(entry));
+    level.queue.push_back(&draw);
 }
 
 void Renderer::render() {
@@ -93,19 +139,23 @@ void Renderer::render() {
         popTarget();
     }
     Impl::Level level = std::move(_impl->levels.back());
-    _impl->levels.back() = {&_impl->frame, {}};
+    _impl->levels.back() = {&_impl->frame, {}, {}};
     _impl->frame.clear();
     _impl->execute(*this, level);
-    // The next frame's queue keeps this one's room.
+    // The next frame's queue and pending entries keep this one's room.
     level.queue.clear();
     Impl::Level& next = _impl->levels.back();
     if (next.queue.empty()) next.queue.swap(level.queue);
+    if (next.pending.empty()) next.pending.swap(level.pending);
     _impl->releaseCopies();
 }
 
 void Renderer::clear() {
     _impl->levels.resize(1);
-    _impl->levels.back().queue.clear();
+    Impl::Level& level = _impl->levels.back();
+    level.queue.clear();
+    level.pending.clear();
+    level.inQueueOrder = true;
     _impl->releaseCopies();
 }
 
@@ -114,7 +164,7 @@ void Renderer::pushTarget(FrameRecord* record) {
         engineError("Renderer: null render target");
         return;
     }
-    _impl->levels.push_back({record, {}});
+    _impl->levels.push_back({record, {}, {}});
 }
 
 void Renderer::popTarget() {
@@ -129,7 +179,7 @@ void Renderer::popTarget() {
 }
 
 FrameRecord& Renderer::currentTarget() {
-    if (!_impl->executing.empty()) return *_impl->executing.back();
+    if (!_impl->executing.empty()) return *_impl->executing.back()->record;
     return *_impl->levels.back().record;
 }
 
@@ -138,7 +188,7 @@ const FrameRecord& Renderer::lastFrame() const { return _impl->frame; }
 void Renderer::reset() {
     _impl->executing.clear();
     clear();
-    _impl->copies.clear();
+    _impl->draws.clear();
     _impl->used = 0;
     _impl->frame.clear();
     _impl->frame.frameNumber = 0;
