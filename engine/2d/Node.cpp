@@ -439,6 +439,14 @@ Transform Node::processParentFlags(const Transform& parentTransform, uint32_t) {
     return _modelViewTransform;
 }
 
+namespace {
+// The cache lines a visit reads of a node (drawable subclasses are a little bigger than a Node).
+inline void prefetchNode(const Node* node) {
+    const char* p = reinterpret_cast<const char*>(node);
+    for (std::size_t offset = 0; offset < 448; offset += 64) __builtin_prefetch(p + offset);
+}
+} // namespace
+
 void Node::visit(Renderer* renderer, const Transform& parentTransform, uint32_t parentFlags) {
     if (!_visible) return;
     Transform transform = processParentFlags(parentTransform, parentFlags);
@@ -447,11 +455,20 @@ void Node::visit(Renderer* renderer, const Transform& parentTransform, uint32_t 
     director->loadMatrix(transform);
     // The list is always sorted: negative z first, then this node, then the rest.
     const std::vector<Node*>& list = _children.raw();
+    // Big scenes outgrow the caches and each child's first touch is a miss: ask for the next
+    // sibling while this one is visited.
+    if (!list.empty()) prefetchNode(list[0]);
     std::size_t i = 0;
-    for (; i < list.size() && list[i]->_localZOrder < 0; ++i) list[i]->visit(renderer, transform, parentFlags);
+    for (; i < list.size() && list[i]->_localZOrder < 0; ++i) {
+        if (i + 1 < list.size()) prefetchNode(list[i + 1]);
+        list[i]->visit(renderer, transform, parentFlags);
+    }
     _orderOfArrival = ++g_orderOfArrival;
     draw(renderer, transform, parentFlags);
-    for (; i < list.size(); ++i) list[i]->visit(renderer, transform, parentFlags);
+    for (; i < list.size(); ++i) {
+        if (i + 1 < list.size()) prefetchNode(list[i + 1]);
+        list[i]->visit(renderer, transform, parentFlags);
+    }
     director->popMatrix();
 }
 
