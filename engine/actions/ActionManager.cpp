@@ -236,6 +236,17 @@ void ActionManager::update(float dt) {
     // Targets first given an action during this pass are appended and have nothing due yet.
     const std::size_t targetCount = m.targets.size();
     for (std::size_t t = 0; t < targetCount; ++t) {
+        // Many targets outgrow the caches: ask for the next targets' records, nodes and actions
+        // ahead of their turn.
+        if (t + 2 < targetCount) __builtin_prefetch(m.targets[t + 2].get());
+        if (t + 1 < targetCount) {
+            const Entry* next = m.targets[t + 1].get();
+            __builtin_prefetch(next->target);
+            if (!next->actions.empty()) {
+                __builtin_prefetch(next->actions.data());
+                __builtin_prefetch(next->actions.front().action);
+            }
+        }
         Entry* e = m.targets[t].get();
         if (e->dead || e->paused) continue;
         Node* node = e->target;
