@@ -47,11 +47,11 @@ BonusGameLayer::BonusGameLayer(int code, float reportDelay, bool popInBackButton
 
 BonusGameLayer::~BonusGameLayer() = default;
 
-void BonusGameLayer::onEnter() { Node::onEnter(); }
+void BonusGameLayer::onEnter() { CommonLayer::onEnter(); }
 
 void BonusGameLayer::onExit() {
     releaseRecords();
-    Node::onExit();
+    CommonLayer::onExit();
 }
 
 bool BonusGameLayer::init(SlotGameScene* machine, int theme) {

@@ -189,20 +189,6 @@ void CollectionDetailLayer::menuActionClose(Button*) {
     if (closeButton) closeButton->setEnable(false);
     retain();
     if (SlotGameScene* machine = dynamic_cast<SlotGameScene*>(getParent())) machine->showResult();
-    removeFromParentAndCleanup(true);
+    close();
     release();
 }
-
-void CollectionDetailLayer::onEnter() {
-    touchListener.start(this, true);
-    CommonLayer::onEnter();
-}
-
-void CollectionDetailLayer::onExit() {
-    touchListener.stop();
-    // An award answer that comes after the popup has gone is not for it.
-    lifeToken.invalidate();
-    Node::onExit();
-}
-
-bool CollectionDetailLayer::onTouchBegan(Touch* touch, Event*) { return LayerTouchListener::isOn(this, touch); }

@@ -165,6 +165,7 @@ bool CommonLayer::init() {
 
 void CommonLayer::onEnter() {
     LayerColor::onEnter();
+    if (!wantsBackKey()) return;
     // A layer that enters again keeps its one listener (resumed with it), so a press is heard once.
     if (_keyListener && _keyListener->isRegistered()) return;
     if (_keyListener) _keyListener->release();
@@ -172,6 +173,11 @@ void CommonLayer::onEnter() {
     _keyListener->retain();
     _keyListener->onKeyReleased = [this](KeyCode code, Event* event) { onKeyReleased(code, event); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_keyListener, this);
+}
+
+void CommonLayer::onExit() {
+    lifeToken.invalidate();
+    LayerColor::onExit();
 }
 
 void CommonLayer::onKeyReleased(KeyCode code, Event*) {

@@ -207,7 +207,7 @@ void DoubleGameLayer::buildIntroPopup() {
 }
 
 void DoubleGameLayer::onEnter() {
-    Node::onEnter();
+    CommonLayer::onEnter();
     Audio* audio = Audio::getInstance();
     if (audio->isBackgroundMusicPlaying()) {
         engine::log("bgm playing");
@@ -216,7 +216,7 @@ void DoubleGameLayer::onEnter() {
     if (StaticVars::s_isMusicOn) audio->playBackgroundMusic("sounds/double_bgm.mp3", true);
 }
 
-void DoubleGameLayer::onExit() { Node::onExit(); }
+void DoubleGameLayer::onExit() { CommonLayer::onExit(); }
 
 void DoubleGameLayer::startGame(Button* start) {
     if (start) start->setEnable(false);
@@ -368,7 +368,7 @@ void DoubleGameLayer::sendResult() {
     // A win report: a failed answer is sent again five times, as a spin is, before the network
     // error, so that a passing fault does not lose the win.
     HttpUtil::SharedUtil()->requestDataWithResends(
-        _lifeToken, [this](Model::ResponseData* response) { onResponse_SendResult(response); }, resultParams(),
+        lifeToken, [this](Model::ResponseData* response) { onResponse_SendResult(response); }, resultParams(),
         REQUEST::FINISH_BONUS_GAME, 5);
 }
 
@@ -421,7 +421,7 @@ void DoubleGameLayer::showEndPopup() {
         back->runAction(Sequence::create(ScaleTo::create(0.1f, 1.1f), ScaleTo::create(0.05f, 0.95f), ScaleTo::create(0.05f, 1.0f)));
         panel->addChild(back);
     }
-    panel->runAction(Spawn::create(FadeTo::create(0.3f, 255), popInAction()));
+    PopupBase::popIn(panel);
 }
 
 void DoubleGameLayer::close(Button* sender) {

@@ -56,6 +56,8 @@ public:
 
     void onEnter() override;
     void onExit() override;
+    // The game leaves the back key alone.
+    bool wantsBackKey() const override { return false; }
     using CommonLayer::init;
     virtual bool init(SlotGameScene* scene);
 
@@ -103,5 +105,4 @@ private:
 
     bool _reported = false;
     bool _closed = false;
-    WqLifeToken _lifeToken;
 };

@@ -201,7 +201,7 @@ void LoadingScene::onEnter() {
 
 void LoadingScene::onExit() {
     // Answers and Java callbacks that come after this find nothing to run on.
-    _life.invalidate();
+    lifeToken.invalidate();
     unschedule(&LoadingScene::runEffect);
     unschedule(&LoadingScene::floatCloud);
     stopIndicator();
@@ -215,7 +215,7 @@ void LoadingScene::onExit() {
 }
 
 std::function<void()> LoadingScene::whileAlive(std::function<void()> work) {
-    std::weak_ptr<void> alive = _life.watch();
+    std::weak_ptr<void> alive = lifeToken.watch();
     return [alive, work]() {
         if (!alive.expired()) work();
     };
@@ -296,7 +296,7 @@ void LoadingScene::checkServer() {
     setStatus("Connecting to Server....");
     std::string params = join({WqLib::getDeviceLanguage(), WqLib::getBundleID(), WqLib::getPlatform()});
     HttpUtil::SharedUtil()->requestData(
-        _life, [this](Model::ResponseData* response) { onResponse_CheckServer(response); }, params,
+        lifeToken, [this](Model::ResponseData* response) { onResponse_CheckServer(response); }, params,
         REQUEST::CHECK_SERVER);
 }
 
@@ -430,7 +430,7 @@ void LoadingScene::sendLogin() {
                                WqLib::getPlatform(), WqLib::getFacebookToken()});
     replaceString(params, " ", "");
     HttpUtil::SharedUtil()->requestData(
-        _life, [this](Model::ResponseData* response) { onResponse_LoginUser(response); }, params,
+        lifeToken, [this](Model::ResponseData* response) { onResponse_LoginUser(response); }, params,
         REQUEST::LOGIN_USER);
 }
 
@@ -507,7 +507,7 @@ void LoadingScene::checkReward() {
     std::string params = join({std::to_string(userId), WqLib::getDeviceLanguage(), WqLib::getAppVersion(),
                                WqLib::getBundleID(), WqLib::getPlatform()});
     HttpUtil::SharedUtil()->requestData(
-        _life, [this](Model::ResponseData* response) { onResponse_CheckReward(response); }, params,
+        lifeToken, [this](Model::ResponseData* response) { onResponse_CheckReward(response); }, params,
         REQUEST::CHECK_REWARD);
 }
 
@@ -532,7 +532,7 @@ void LoadingScene::getReward(int rewardId) {
     std::string params = join({std::to_string(userId), std::to_string(rewardId), "alert", "", WqLib::getBundleID(),
                                WqLib::getPlatform()});
     HttpUtil::SharedUtil()->requestData(
-        _life, [this](Model::ResponseData* response) { onResponse_GetReward(response); }, params,
+        lifeToken, [this](Model::ResponseData* response) { onResponse_GetReward(response); }, params,
         REQUEST::GET_REWARD);
 }
 

@@ -89,6 +89,4 @@ private:
     void addCloud(float x, float y, float delay, float distanceFactor);
     // A callable that does nothing once this screen has gone or left the stage.
     std::function<void()> whileAlive(std::function<void()> work);
-
-    WqLifeToken _life;
 };

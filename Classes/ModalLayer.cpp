@@ -34,25 +34,12 @@ bool ModalLayer::init() {
     return true;
 }
 
-void ModalLayer::onEnter() {
-    touchListener.start(this, true);
-    // The plain node step: no back-key listener of the base screen.
-    Node::onEnter();
-}
-
-void ModalLayer::onExit() {
-    touchListener.stop();
-    Node::onExit();
-}
-
-bool ModalLayer::onTouchBegan(Touch* touch, Event*) { return LayerTouchListener::isOn(this, touch); }
-
 void ModalLayer::menuActionClose() {
     // The close button that calls this is one of the children: keep the layer alive to the end.
     retain();
     stopIndicator();
     removeAllChildrenWithCleanup(true);
     rootNode = nullptr;
-    removeFromParentAndCleanup(true);
+    close();
     release();
 }

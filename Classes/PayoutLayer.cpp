@@ -106,23 +106,9 @@ bool PayoutLayer::init(SlotGameScene* scene_) {
         background->addChild(close, 2);
     }
 
-    background->setScale(0);
-    background->runAction(Spawn::create(FadeTo::create(0.3f, 255), popInAction()));
+    popIn(background);
     return true;
 }
-
-void PayoutLayer::onEnter() {
-    touchListener.start(this, true);
-    // No back-key listener: the machine below keeps its own.
-    Node::onEnter();
-}
-
-void PayoutLayer::onExit() {
-    touchListener.stop();
-    Node::onExit();
-}
-
-bool PayoutLayer::onTouchBegan(Touch* touch, Event*) { return LayerTouchListener::isOn(this, touch); }
 
 void PayoutLayer::menuActionLeft(Button*) {
     if (page <= firstPage()) return;
@@ -136,11 +122,7 @@ void PayoutLayer::menuActionRight(Button*) {
     setPage();
 }
 
-void PayoutLayer::menuActionClose(Button*) {
-    retain();
-    removeFromParentAndCleanup(true);
-    release();
-}
+void PayoutLayer::menuActionClose(Button*) { close(); }
 
 Node* PayoutLayer::addPageNode(Node* node, int z) {
     if (!node) return nullptr;

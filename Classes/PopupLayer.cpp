@@ -122,8 +122,7 @@ bool PopupLayer::init(const Callback& left, const Callback& right, const PopupMe
         background->addChild(cancel);
     }
 
-    background->setScale(0);
-    background->runAction(Spawn::create(FadeTo::create(0.3f, 255), popInAction()));
+    popIn(background);
     return true;
 }
 

@@ -141,25 +141,11 @@ bool SettingLayer::init() {
     addLabel(background, "v " + WqLib::getAppVersion(), 20, Color4B(192, 192, 192, 255), Vec2(1, 0),
              Vec2(background->getContentSize().width - 30, 25));
 
-    background->setScale(0);
-    background->runAction(Spawn::create(FadeTo::create(0.3f, 255), popInAction()));
+    popIn(background);
     return true;
 }
 
-void SettingLayer::onEnter() {
-    touchListener.start(this, true);
-    // The plain node step: the popup registers no back-key listener, the screen below keeps its own.
-    Node::onEnter();
-}
-
-void SettingLayer::onExit() {
-    touchListener.stop();
-    Node::onExit();
-}
-
-bool SettingLayer::onTouchBegan(Touch* touch, Event*) { return LayerTouchListener::isOn(this, touch); }
-
-void SettingLayer::menuActionClose(Button*) { removeFromParentAndCleanup(true); }
+void SettingLayer::menuActionClose(Button*) { close(); }
 
 void SettingLayer::menuActionLogin(Button*) {
     // The restart reads nothing of this popup, which may be gone when Java answers.

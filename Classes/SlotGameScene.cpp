@@ -525,8 +525,8 @@ void SlotGameScene::onExit() {
     unschedule(&SlotGameScene::syncPlayLogs);
     unschedule(&SlotGameScene::refreshPlayers);
     WqLib::setIdleTimerDisabled(false);
-    // Whatever is still on its way back (spin, sync, play logs, pictures) finds nothing to run on.
-    lifeToken.invalidate();
+    // The base ends lifeToken: whatever is still on its way back (spin, sync, play logs, pictures)
+    // finds nothing to run on.
     CommonLayer::onExit();
 }
 

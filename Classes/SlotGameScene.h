@@ -250,8 +250,6 @@ public:
     // The chest popup's two buttons; both go off once either was pressed.
     Button* chestOpenButton = nullptr;
     Button* chestBackButton = nullptr;
-    // Answers and completions of this screen run only while it lives and is on the stage.
-    WqLifeToken lifeToken;
 
 protected:
     SlotGameScene() = default;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -251,21 +252,7 @@ TEST_F(BackKey, OnePressOpensOneAlertHoweverManyLayersListen) {
     EXPECT_EQ(alerts.size(), 2u);
 }
 
-TEST_F(BackKey, ReachesTheScreenBelowAModalLayer) {
-    CommonLayer* layer = startScreen();
-    layer->addChild(ModalLayer::create(), 300);
-    touches.key(KeyCode::KEY_BACK);
-    EXPECT_EQ(alerts.size(), 1u);
-}
-
-TEST_F(BackKey, ModalLayerAloneListensForNoKey) {
-    Scene* scene = Scene::create();
-    scene->addChild(ModalLayer::create());
-    scene->addChild(PopupLayer::create(nullptr, PopupMessage("t", "x"), false, 0));
-    runScene(scene);
-    touches.key(KeyCode::KEY_BACK);
-    EXPECT_TRUE(alerts.empty());
-}
+// Popups leave the key to the screen below: see PopupKinds in popup_test.cpp.
 
 TEST_F(BackKey, ALayerOffTheStageHearsNothingAndOnceWhenBack) {
     Scene* scene = Scene::create();
@@ -282,6 +269,20 @@ TEST_F(BackKey, ALayerOffTheStageHearsNothingAndOnceWhenBack) {
     touches.key(KeyCode::KEY_BACK);
     EXPECT_EQ(alerts.size(), 1u);
     EXPECT_EQ(Director::getInstance()->getEventDispatcher()->listenerCount(), 1u);
+    layer->release();
+}
+
+// ---- Life token
+
+TEST_F(ScreenTest, LifeTokenEndsWhenTheLayerLeavesTheStage) {
+    CommonLayer* layer = startScreen();
+    layer->retain();
+    std::weak_ptr<void> watched = layer->lifeToken.watch();
+    frames.step();
+    EXPECT_FALSE(watched.expired()) << "the token ended while the screen was up";
+    layer->removeFromParentAndCleanup(true);
+    EXPECT_TRUE(watched.expired());
+    EXPECT_FALSE(layer->lifeToken.isValid());
     layer->release();
 }
 
