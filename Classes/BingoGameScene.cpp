@@ -22,23 +22,9 @@ const float kFirstBallDelay = 3.0f;
 
 } // namespace
 
-Scene* BingoGameScene::scene(int hotel, int theme, int cardCount, int autoCount) {
-    BingoGameScene* layer = create(hotel, theme, cardCount, autoCount);
-    if (!layer) return nullptr;
-    Scene* scene = Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
+Scene* BingoGameScene::scene(int hotel, int theme, int cardCount, int autoCount) { return game::scene<BingoGameScene>(hotel, theme, cardCount, autoCount); }
 
-BingoGameScene* BingoGameScene::create(int hotel, int theme, int cardCount, int autoCount) {
-    auto* layer = new (std::nothrow) BingoGameScene();
-    if (layer && layer->init(hotel, theme, cardCount, autoCount)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+BingoGameScene* BingoGameScene::create(int hotel, int theme, int cardCount, int autoCount) { return game::create<BingoGameScene>(hotel, theme, cardCount, autoCount); }
 
 bool BingoGameScene::init(int hotel, int theme, int cardCount, int autoCount) {
     if (!CommonLayer::init()) return false;

@@ -42,15 +42,7 @@ std::string sheetPath(int hotel) {
 
 } // namespace
 
-CollectionDetailLayer* CollectionDetailLayer::create(int hotel, int item, int source_) {
-    CollectionDetailLayer* layer = new (std::nothrow) CollectionDetailLayer();
-    if (layer && layer->init(hotel, item, source_)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+CollectionDetailLayer* CollectionDetailLayer::create(int hotel, int item, int source_) { return game::create<CollectionDetailLayer>(hotel, item, source_); }
 
 Vec2 CollectionDetailLayer::slotPosition(int index) {
     return Vec2((index % 8) * 90.0f + 130, 365.0f - (index / 8) * 110.0f);

@@ -47,6 +47,7 @@ public:
 
 protected:
     CollectionDetailLayer() = default;
+    friend struct game::Construct;
 
 private:
     engine::Sprite* makeFrame(const std::string& name) const;

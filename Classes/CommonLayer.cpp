@@ -125,15 +125,7 @@ Size getScreenGapNormalized() {
     return Size(win.width / e - w, win.height / e - h);
 }
 
-CommonLayer* CommonLayer::create() {
-    CommonLayer* layer = new (std::nothrow) CommonLayer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+CommonLayer* CommonLayer::create() { return game::create<CommonLayer>(); }
 
 CommonLayer::~CommonLayer() {
     if (indicator) indicator->release();

@@ -3,6 +3,7 @@
 // 960x640 design-space node, scaled to fit and centred, plus what every screen needs (busy
 // indicator, network popups, restart through the loading screen, back-key exit alert, level-up
 // share, fireworks).
+#include "GameCreate.h"
 #include "WqURLRequest.h"
 
 #include "2d/LayerColor.h"
@@ -187,6 +188,7 @@ public:
 
 protected:
     CommonLayer() = default;
+    friend struct game::Construct;
 
 private:
     void showExitAlert();

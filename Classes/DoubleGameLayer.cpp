@@ -87,15 +87,7 @@ void DoubleGameCard::showFace() {
 
 // ---- The game
 
-DoubleGameLayer* DoubleGameLayer::create(SlotGameScene* scene) {
-    DoubleGameLayer* layer = new (std::nothrow) DoubleGameLayer();
-    if (layer && layer->init(scene)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+DoubleGameLayer* DoubleGameLayer::create(SlotGameScene* scene) { return game::create<DoubleGameLayer>(scene); }
 
 DoubleGameLayer::~DoubleGameLayer() = default;
 

@@ -94,6 +94,7 @@ public:
 
 protected:
     DoubleGameLayer() = default;
+    friend struct game::Construct;
 
 private:
     void buildDeck();

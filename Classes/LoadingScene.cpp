@@ -112,23 +112,9 @@ LoadingScene::~LoadingScene() {
     textures->removeTextureForKey("intro_bg.jpg");
 }
 
-Scene* LoadingScene::scene() {
-    LoadingScene* layer = create();
-    if (!layer) return nullptr;
-    Scene* scene = Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
+Scene* LoadingScene::scene() { return game::scene<LoadingScene>(); }
 
-LoadingScene* LoadingScene::create() {
-    auto* layer = new (std::nothrow) LoadingScene();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+LoadingScene* LoadingScene::create() { return game::create<LoadingScene>(); }
 
 bool LoadingScene::init() {
     if (!CommonLayer::init()) return false;

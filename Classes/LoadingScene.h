@@ -76,6 +76,7 @@ public:
 
 protected:
     LoadingScene();
+    friend struct game::Construct;
 
 private:
     // The shared retry rule: sends the request again, or shows the network error after the fifth resend.

@@ -15,23 +15,9 @@ namespace {
 const int kTagMainScene = 1002;
 }
 
-Scene* MainScene::scene() {
-    MainScene* layer = create();
-    if (!layer) return nullptr;
-    Scene* scene = Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
+Scene* MainScene::scene() { return game::scene<MainScene>(); }
 
-MainScene* MainScene::create() {
-    auto* layer = new (std::nothrow) MainScene();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+MainScene* MainScene::create() { return game::create<MainScene>(); }
 
 bool MainScene::init() {
     if (!CommonLayer::init()) return false;

@@ -6,15 +6,7 @@
 
 using namespace engine;
 
-ModalLayer* ModalLayer::create() {
-    ModalLayer* layer = new (std::nothrow) ModalLayer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+ModalLayer* ModalLayer::create() { return game::create<ModalLayer>(); }
 
 Sprite* ModalLayer::openPanel(Node* parent, int z, int tag, const std::string& picture, int panelZ, int panelTag) {
     ModalLayer* popup = create();

@@ -25,4 +25,5 @@ public:
 
 protected:
     ModalLayer() = default;
+    friend struct game::Construct;
 };

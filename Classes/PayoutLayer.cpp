@@ -33,15 +33,7 @@ Sprite* symbol(int theme, int image, float height) {
 
 } // namespace
 
-PayoutLayer* PayoutLayer::create(SlotGameScene* scene) {
-    PayoutLayer* layer = new (std::nothrow) PayoutLayer();
-    if (layer && layer->init(scene)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+PayoutLayer* PayoutLayer::create(SlotGameScene* scene) { return game::create<PayoutLayer>(scene); }
 
 bool PayoutLayer::isJackpotMachine() const {
     const Model::ThemePacket* packet = themeOf(scene);

@@ -44,6 +44,7 @@ public:
 
 protected:
     PayoutLayer() = default;
+    friend struct game::Construct;
 
 private:
     engine::Node* addPageNode(engine::Node* node, int z = 1);

@@ -56,15 +56,7 @@ PopupLayer* PopupLayer::create(const Callback& left, const PopupMessage& message
 }
 
 PopupLayer* PopupLayer::create(const Callback& left, const Callback& right, const PopupMessage& message,
-                               bool warning, int tab) {
-    PopupLayer* popup = new (std::nothrow) PopupLayer();
-    if (popup && popup->init(left, right, message, warning, tab)) {
-        popup->autorelease();
-        return popup;
-    }
-    delete popup;
-    return nullptr;
-}
+                               bool warning, int tab) { return game::create<PopupLayer>(left, right, message, warning, tab); }
 
 bool PopupLayer::init(const Callback& left, const Callback& right, const PopupMessage& message, bool warning,
                       int tab_) {

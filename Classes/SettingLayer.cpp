@@ -97,15 +97,7 @@ void rescheduleLocalNotifications() {
     WqLib::addLocalNotification(kFreeBonusText, kFreeBonusDelay);
 }
 
-SettingLayer* SettingLayer::create() {
-    SettingLayer* layer = new (std::nothrow) SettingLayer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+SettingLayer* SettingLayer::create() { return game::create<SettingLayer>(); }
 
 bool SettingLayer::init() {
     if (!CommonLayer::init()) return false;

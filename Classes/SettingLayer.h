@@ -24,4 +24,5 @@ public:
 
 protected:
     SettingLayer() = default;
+    friend struct game::Construct;
 };

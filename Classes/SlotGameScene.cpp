@@ -1,4 +1,5 @@
 // The slot machine screen: construction and layout, the bet list, stage entry and exit, the lobby
+
 // synchronisation and destruction.
 #include "SlotGameScene.h"
 
@@ -78,24 +79,9 @@ Label* outlinedLabel(const std::string& text, const char* font, float size, cons
 
 // ---- Creation
 
-Scene* SlotGameScene::scene(int themeId, int columnCount) {
-    SlotGameScene* layer = create(themeId, columnCount);
-    if (!layer) return nullptr;
-    Scene* scene = Scene::create();
-    if (!scene) return nullptr;
-    scene->addChild(layer);
-    return scene;
-}
+Scene* SlotGameScene::scene(int themeId, int columnCount) { return game::scene<SlotGameScene>(themeId, columnCount); }
 
-SlotGameScene* SlotGameScene::create(int themeId, int columnCount) {
-    SlotGameScene* layer = new (std::nothrow) SlotGameScene();
-    if (layer && layer->init(themeId, columnCount)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+SlotGameScene* SlotGameScene::create(int themeId, int columnCount) { return game::create<SlotGameScene>(themeId, columnCount); }
 
 Model::ThemePacket* SlotGameScene::theme() const {
     if (themeId < 1 || themeId > static_cast<int>(StaticVars::s_themePacket.size())) return nullptr;

@@ -253,6 +253,7 @@ public:
 
 protected:
     SlotGameScene() = default;
+    friend struct game::Construct;
 
 private:
     void buildLayout();

@@ -42,15 +42,7 @@ Button* makeBuyButton(TopBar* bar, int tag) {
 
 } // namespace
 
-TopBar* TopBar::create(const Callback& callback) {
-    TopBar* bar = new (std::nothrow) TopBar();
-    if (bar && bar->init(callback)) {
-        bar->autorelease();
-        return bar;
-    }
-    delete bar;
-    return nullptr;
-}
+TopBar* TopBar::create(const Callback& callback) { return game::create<TopBar>(callback); }
 
 TopBar::~TopBar() {
     // The game state may point at this bar; never leave it dangling.

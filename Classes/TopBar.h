@@ -66,6 +66,7 @@ public:
 
 protected:
     TopBar() = default;
+    friend struct game::Construct;
 
 private:
     void applyButtonState();

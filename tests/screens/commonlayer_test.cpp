@@ -272,6 +272,42 @@ TEST_F(BackKey, ALayerOffTheStageHearsNothingAndOnceWhenBack) {
     layer->release();
 }
 
+// ---- Two-phase construction
+
+// A layer that counts its inits and fails the ones it is told to.
+class CountedLayer : public CommonLayer {
+public:
+    static CountedLayer* create(bool ok, int* inits) { return game::create<CountedLayer>(ok, inits); }
+    using CommonLayer::init;
+    bool init(bool ok, int* inits) {
+        ++*inits;
+        return ok && CommonLayer::init();
+    }
+
+protected:
+    CountedLayer() = default;
+    friend struct game::Construct;
+};
+
+TEST_F(ScreenTest, CreateHandsBackAnAutoreleasedLayerOrNothing) {
+    int inits = 0;
+    const long live = Ref::liveCount();
+    EXPECT_EQ(CountedLayer::create(false, &inits), nullptr);
+    EXPECT_EQ(game::scene<CountedLayer>(false, &inits), nullptr) << "a scene without its layer";
+    EXPECT_EQ(inits, 2);
+    EXPECT_EQ(Ref::liveCount(), live) << "a failed init left its layer behind";
+
+    CountedLayer* layer = CountedLayer::create(true, &inits);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->getReferenceCount(), 1u);
+    EXPECT_TRUE(AutoreleasePool::contains(layer));
+
+    Scene* scene = game::scene<CountedLayer>(true, &inits);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(all<CountedLayer>(scene).size(), 1u);
+    EXPECT_EQ(inits, 4);
+}
+
 // ---- Life token
 
 TEST_F(ScreenTest, LifeTokenEndsWhenTheLayerLeavesTheStage) {

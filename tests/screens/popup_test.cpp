@@ -279,15 +279,7 @@ TEST_F(PopupTest, HandlerRunOutsideATouchMayRemoveTheScreenToo) {
 // The least popup: a panel and a button whose handler closes the popup.
 class BarePopup : public PopupBase {
 public:
-    static BarePopup* create() {
-        BarePopup* popup = new BarePopup();
-        if (popup->init()) {
-            popup->autorelease();
-            return popup;
-        }
-        delete popup;
-        return nullptr;
-    }
+    static BarePopup* create() { return game::create<BarePopup>(); }
     bool init() override {
         if (!CommonLayer::init()) return false;
         panel = Sprite::create("ui/popup_bg_s.png");
