@@ -15,7 +15,6 @@ using namespace engine;
 
 namespace {
 
-const int kTagBingoGameScene = 1004;
 const int kBallCount = 75;
 const float kBallInterval = 5.0f;
 const float kFirstBallDelay = 3.0f;
@@ -28,7 +27,7 @@ BingoGameScene* BingoGameScene::create(int hotel, int theme, int cardCount, int 
 
 bool BingoGameScene::init(int hotel, int theme, int cardCount, int autoCount) {
     if (!CommonLayer::init()) return false;
-    setTag(kTagBingoGameScene);
+    setTag(TAG_BINGO_GAME_SCENE);
     _hotel = hotel;
     _theme = theme;
     _cardCount = cardCount;

@@ -198,7 +198,7 @@ void CommonLayer::startIndicator() {
     indicator = sprite;
     indicator->retain();
     indicator->setPosition(designWidth / 2, designHeight / 2);
-    rootNode->addChild(indicator, 1000);
+    rootNode->addChild(indicator, ZORDER_INDICATOR);
     indicator->runAction(RepeatForever::create(RotateBy::create(1.0f, 360)));
 }
 
@@ -244,14 +244,14 @@ void CommonLayer::networkError() {
     message.title = "Connection Error!";
     message.text = "Internet connection is constantly required to play this game.";
     if (PopupLayer* popup = PopupLayer::create([] { CommonLayer::goLoadingScene(); }, message, true, SHOP_TAB_NONE))
-        addChild(popup, 10000);
+        addChild(popup, ZORDER_NETWORK_POPUP);
 }
 
 void CommonLayer::networkWarning() {
     PopupMessage message;
     message.title = "Warning";
     message.text = "Internet connection is not stable. Please retry later.";
-    if (PopupLayer* popup = PopupLayer::create(nullptr, message, true, SHOP_TAB_NONE)) addChild(popup, 10000);
+    if (PopupLayer* popup = PopupLayer::create(nullptr, message, true, SHOP_TAB_NONE)) addChild(popup, ZORDER_NETWORK_POPUP);
 }
 
 void CommonLayer::setLoadingSceneFactory(std::function<Scene*()> factory) { loadingSceneFactory() = std::move(factory); }

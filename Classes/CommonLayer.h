@@ -3,6 +3,7 @@
 // 960x640 design-space node, scaled to fit and centred, plus what every screen needs (busy
 // indicator, network popups, restart through the loading screen, back-key exit alert, level-up
 // share, fireworks).
+#include "GameConstants.h"
 #include "GameCreate.h"
 #include "WqURLRequest.h"
 

@@ -214,7 +214,7 @@ void CommonLayer::showPromotion() {
                 action->addChild(label);
             }
         }
-        addChild(modal, 300);
+        addChild(modal, ZORDER_PROMOTION_POPUP);
     }
 }
 

@@ -11,17 +11,13 @@
 
 using namespace engine;
 
-namespace {
-const int kTagMainScene = 1002;
-}
-
 Scene* MainScene::scene() { return game::scene<MainScene>(); }
 
 MainScene* MainScene::create() { return game::create<MainScene>(); }
 
 bool MainScene::init() {
     if (!CommonLayer::init()) return false;
-    setTag(kTagMainScene);
+    setTag(TAG_MAIN_SCENE);
     lastOpenHotel = 1;
     if (Sprite* background = Sprite::create("ui/bg.jpg")) {
         float gap = visibleWidth - designWidth;

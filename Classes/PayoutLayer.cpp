@@ -37,7 +37,7 @@ PayoutLayer* PayoutLayer::create(SlotGameScene* scene) { return game::create<Pay
 
 bool PayoutLayer::isJackpotMachine() const {
     const Model::ThemePacket* packet = themeOf(scene);
-    return packet && packet->type == 3;
+    return packet && packet->type == THEME_KIND_JACKPOT;
 }
 
 std::vector<std::string> PayoutLayer::payLines(const std::vector<int>& row, int columnCount, bool jackpotTop) {

@@ -97,7 +97,7 @@ std::string SlotGameScene::themeFile(const std::string& name) const {
 std::vector<int> SlotGameScene::buildBetList(const Model::ThemePacket& theme, int level,
                                              const std::vector<Model::BetInfoPacket>& table) {
     std::vector<int> list;
-    if (theme.type == 3) {
+    if (theme.type == THEME_KIND_JACKPOT) {
         list.push_back(theme.fixedCost);
         return list;
     }
@@ -137,7 +137,7 @@ bool SlotGameScene::init(int themeId_, int columnCount_) {
     bets = buildBetList(*packet, user ? user->level : 0, StaticVars::s_maxBetInfo);
     lineCount = packet->line;
     totalBet = bets.empty() ? 0 : bets.front();
-    if (packet->type != 3)
+    if (packet->type != THEME_KIND_JACKPOT)
         totalBet = chooseStartBet(bets, Settings::getInstance()->getIntegerForKey(format("last_bet_%d", themeId), 0));
 
     const Size gap = getScreenGapNormalized();
@@ -186,7 +186,7 @@ void SlotGameScene::buildLayout() {
     const float a = static_cast<int>(gap.height / 4);
     const float b = static_cast<int>(gap.width / 6);
     const Model::ThemePacket* packet = theme();
-    const bool jackpot = packet->type == 3;
+    const bool jackpot = packet->type == THEME_KIND_JACKPOT;
     const float topY = 595 + 1.7f * a;
 
     backButton = Button::create("ui/top/btn_back.png", [this](Button* s) { menuActionLobby(s); }, Button::JELLY);
@@ -497,7 +497,7 @@ void SlotGameScene::onEnter() {
     if (audio->isBackgroundMusicPlaying()) audio->stopBackgroundMusic(true);
     schedule(&SlotGameScene::syncData, 30.0f, REPEAT_FOREVER, 30.0f);
     const Model::ThemePacket* packet = theme();
-    if (packet && packet->type != 5) {
+    if (packet && packet->type != THEME_KIND_NO_PLAYERS) {
         syncPlayLogs(0);
         schedule(&SlotGameScene::syncPlayLogs, 30.0f);
     }
@@ -574,7 +574,7 @@ void SlotGameScene::syncData(float) {
                     StaticVars::s_themePacket.at(number - 1)->jackpotCoin = Model::textToInt64(amount->value.GetString());
                 }
                 const Model::ThemePacket* packet = theme();
-                if (packet && packet->type == 3 && jackpotLabel) jackpotLabel->setNumberWithAnimate(packet->jackpotCoin);
+                if (packet && packet->type == THEME_KIND_JACKPOT && jackpotLabel) jackpotLabel->setNumberWithAnimate(packet->jackpotCoin);
             }
         },
         HttpUtil::getBaseAddress() + "/user/syncLobbyData", format("user_id=%d", user->userId), nullptr, 10, &lifeToken);

@@ -36,8 +36,6 @@ class SlotGameScene;
 class TopBar;
 
 enum {
-    TAG_DOUBLE_GAME_LAYER = 1103,
-    TAG_LEVEL_UP_POPUP = 1999,
     TAG_LEVEL_UP_BACKGROUND = 1998,
     TAG_CHEST_POPUP = 2799,
     TAG_CHEST_BACKGROUND = 2798,

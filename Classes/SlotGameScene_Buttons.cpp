@@ -64,12 +64,12 @@ void SlotGameScene::menuActionShop(Button* sender) {
                         ? sender->getTag()
                         : SHOP_TAB_COINS;
     Node* shop = SlotGameSceneLinks::shopLayer ? SlotGameSceneLinks::shopLayer(tab) : nullptr;
-    if (shop) addChild(shop, 90);
+    if (shop) addChild(shop, ZORDER_SHOP);
 }
 
 void SlotGameScene::menuActionShopKeys() {
     Node* shop = SlotGameSceneLinks::shopLayer ? SlotGameSceneLinks::shopLayer(SHOP_TAB_KEYS) : nullptr;
-    if (shop) addChild(shop, 90);
+    if (shop) addChild(shop, ZORDER_SHOP);
 }
 
 void SlotGameScene::menuActionLobby(Button*) {
@@ -91,7 +91,7 @@ void SlotGameScene::menuActionPayout(Button*) {
 
 void SlotGameScene::menuActionSetting(Button*) {
     Node* setting = SlotGameSceneLinks::settingLayer ? SlotGameSceneLinks::settingLayer() : nullptr;
-    if (setting) addChild(setting, 1000);
+    if (setting) addChild(setting, ZORDER_SETTINGS);
 }
 
 void SlotGameScene::playReelSound() {

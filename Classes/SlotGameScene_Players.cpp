@@ -103,7 +103,7 @@ void SlotGameScene::showPlayer(int i, const PlayLogEntity& log, bool isNew, floa
             particles->setAutoRemoveOnFinish(true);
             frame->addChild(particles, 10);
         }
-    } else if (packet && packet->type == 3) {
+    } else if (packet && packet->type == THEME_KIND_JACKPOT) {
         if (Sprite* coin = Sprite::create("ui/coin.png")) {
             const bool right = i % 2 == 0;
             coin->setPosition(right ? 925 + g : 35 - g, static_cast<float>(200 + 135 * (i / 2)));

@@ -98,8 +98,8 @@ void SlotGameScene::showResult() {
 
     if (score > 0 && winBar && !winBar->getChildByTag(TAG_WIN_EFFECT)) {
         Animation* animation = Animation::create();
-        animation->addSpriteFrameWithFile(type == 3 ? "ui/game/bar_score_1_.png" : "ui/game/bar_score_1.png");
-        animation->addSpriteFrameWithFile(type == 3 ? "ui/game/bar_score_2_.png" : "ui/game/bar_score_2.png");
+        animation->addSpriteFrameWithFile(type == THEME_KIND_JACKPOT ? "ui/game/bar_score_1_.png" : "ui/game/bar_score_1.png");
+        animation->addSpriteFrameWithFile(type == THEME_KIND_JACKPOT ? "ui/game/bar_score_2_.png" : "ui/game/bar_score_2.png");
         animation->setDelayPerUnit(0.2f);
         if (!animation->getFrames().empty()) {
             Sprite* flash = Sprite::create();
@@ -112,7 +112,7 @@ void SlotGameScene::showResult() {
         }
     }
 
-    if (type != 5 && playerSlots.size() > 5 && playerSlots[5]) {
+    if (type != THEME_KIND_NO_PLAYERS && playerSlots.size() > 5 && playerSlots[5]) {
         Sprite* own = playerSlots[5];
         const Size gap = getScreenGapNormalized();
         auto pulse = []() {

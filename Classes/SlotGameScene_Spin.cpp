@@ -100,7 +100,7 @@ void SlotGameScene::startSpin() {
     }
 
     Model::ThemePacket* packet = theme();
-    const bool jackpot = packet && packet->type == 3;
+    const bool jackpot = packet && packet->type == THEME_KIND_JACKPOT;
     if (jackpot && !isFreeSpin) {
         jackpotFountain();
         if (jackpotLabel) {
@@ -126,7 +126,7 @@ void SlotGameScene::startSpin() {
             const float width = topBar->coinLabel->getContentSize().width;
             topBar->coinLabel->setScale(width > 180 ? 180 / width : 1.0f);
         }
-        if (!(packet && packet->type == 5) && playerCoinLabels.size() > 5 && playerCoinLabels[5])
+        if (!(packet && packet->type == THEME_KIND_NO_PLAYERS) && playerCoinLabels.size() > 5 && playerCoinLabels[5])
             playerCoinLabels[5]->setString(toShortString(shown));
     }
 
@@ -172,7 +172,7 @@ void SlotGameScene::onResponse_PlayGame(Model::ResponseData* response) {
         slotResult->collectionPosition = checkedCollectionPosition(slotResult->collectionPosition, columnCount);
         totalWin = static_cast<long long>(slotResult->totalScore);
         Model::ThemePacket* packetTheme = theme();
-        if (packetTheme && packetTheme->type == 3) packetTheme->jackpotLastWinText = slotResult->lastJackpot;
+        if (packetTheme && packetTheme->type == THEME_KIND_JACKPOT) packetTheme->jackpotLastWinText = slotResult->lastJackpot;
         if (isFreeSpin) {
             freeSpinTotalWin += slotResult->totalScore;
             freeSpinPlayed += 1;

@@ -85,7 +85,7 @@ void SlotGameScene::stopSpin() {
         levelUp();
     }
     Model::ThemePacket* packet = theme();
-    if (packet && packet->type == 3) {
+    if (packet && packet->type == THEME_KIND_JACKPOT) {
         packet->jackpotCoin = slotResult->isJackpot ? slotResult->jackpotEarned : slotResult->jackpotCurrent;
         if (jackpotLabel) jackpotLabel->setNumberWithAnimate(slotResult->jackpotCurrent);
     }
@@ -102,7 +102,7 @@ void SlotGameScene::levelUp() {
 
     ModalLayer* popup = ModalLayer::create();
     if (!popup) return;
-    addChild(popup, 200, TAG_LEVEL_UP_POPUP);
+    addChild(popup, ZORDER_LEVEL_UP_POPUP, TAG_LEVEL_UP_POPUP);
     Sprite* background = Sprite::create("ui/levelup_bg.png");
     if (!background) return;
     background->setPosition(480, 320);
@@ -193,7 +193,7 @@ void SlotGameScene::showUnlockHotel(int n) {
     if (n < 1 || n > static_cast<int>(StaticVars::s_hotelPacket.size())) return;
     ModalLayer* popup = ModalLayer::create();
     if (!popup) return;
-    addChild(popup, 200, TAG_LEVEL_UP_POPUP);
+    addChild(popup, ZORDER_LEVEL_UP_POPUP, TAG_LEVEL_UP_POPUP);
     Sprite* background = Sprite::create("ui/bg_unlock.png");
     if (!background) return;
     background->setPosition(480, 320);

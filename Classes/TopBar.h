@@ -16,8 +16,6 @@ class Sprite;
 
 class NumberLabel;
 
-enum { TAG_TOP_BAR = 1101, ZORDER_TOP_BAR = 100 };
-
 class TopBar : public CommonLayer {
 public:
     using Callback = std::function<void(Button*)>;
