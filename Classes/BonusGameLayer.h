@@ -84,7 +84,6 @@ protected:
     void loadThemeArt();
     void buildIntroPopup();
     void showEndPopup();
-    void playEffect(const std::string& file) const;
 
 private:
     const float _reportDelay;

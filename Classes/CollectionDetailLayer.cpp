@@ -1,6 +1,7 @@
 #include "CollectionDetailLayer.h"
 
 #include "Button.h"
+#include "GameStyle.h"
 #include "HttpUtil.h"
 #include "SlotGameScene.h"
 #include "StaticVars.h"
@@ -63,7 +64,7 @@ std::string CollectionDetailLayer::awardParams() const {
 
 bool CollectionDetailLayer::init(int hotel, int item, int source_) {
     if (!CommonLayer::init()) return false;
-    if (StaticVars::s_isSoundOn) Audio::getInstance()->playEffect("sounds/collection_popup.mp3");
+    playEffect("sounds/collection_popup.mp3");
     setTag(TAG_COLLECTION_DETAIL_LAYER);
     setOpacity(127);
     hotelId = hotel;
@@ -111,7 +112,7 @@ bool CollectionDetailLayer::init(int hotel, int item, int source_) {
         badge->setVisible(lit);
         boardSprite->addChild(badge, 10);
         countBadges.pushBack(badge);
-        if (Label* label = Label::createWithTTF(itos(count), "Overlock-Black.ttf", 20)) {
+        if (Label* label = Label::createWithTTF(itos(count), kTextFont, 20)) {
             label->setPosition(badge->getContentSize().width / 2, badge->getContentSize().height / 2);
             label->setVisible(lit);
             badge->addChild(label, 0, kTagCountLabel);
@@ -172,7 +173,7 @@ void CollectionDetailLayer::updateCount(Node* item) {
 }
 
 void CollectionDetailLayer::playPutSound() {
-    if (StaticVars::s_isSoundOn) Audio::getInstance()->playEffect("sounds/collection_put.mp3");
+    playEffect("sounds/collection_put.mp3");
 }
 
 void CollectionDetailLayer::menuActionClose(Button*) {

@@ -1,6 +1,7 @@
 #include "DoubleGameLayer.h"
 
 #include "Button.h"
+#include "GameStyle.h"
 #include "HttpUtil.h"
 #include "Model.h"
 #include "ModalLayer.h"
@@ -27,8 +28,6 @@ using namespace engine;
 
 namespace {
 
-const char* const kOverlock = "Overlock-Black.ttf";
-
 struct GuessButton {
     int tag;
     const char* file;
@@ -50,12 +49,6 @@ Sprite* placed(Node* parent, const char* file, float x, float y, int z) {
     sprite->setPosition(x, y);
     parent->addChild(sprite, z);
     return sprite;
-}
-
-Label* textLabel(const std::string& text, float size, const Color4B& colour) {
-    Label* label = Label::createWithTTF(text, kOverlock, size);
-    if (label) label->setTextColor(colour);
-    return label;
 }
 
 } // namespace
@@ -116,7 +109,7 @@ bool DoubleGameLayer::init(SlotGameScene* machine) {
         if (glow)
             glow->runAction(Repeat::create(Sequence::create(FadeTo::create(0.5f, 128), FadeTo::create(0.5f, 255)), 1000000));
 
-    winLabel = NumberLabel::create(base, kOverlock, 50);
+    winLabel = NumberLabel::create(base, kTextFont, 50);
     if (winLabel) {
         winLabel->setAnchorPoint(Vec2(0, 0.5f));
         winLabel->setPosition(620, 586);
@@ -332,10 +325,6 @@ void DoubleGameLayer::animateMoney() {
 void DoubleGameLayer::gameFailed() {
     playEffect("sounds/bonus_fail.mp3");
     sendResult();
-}
-
-void DoubleGameLayer::playEffect(const std::string& file) const {
-    if (StaticVars::s_isSoundOn) Audio::getInstance()->playEffect(file);
 }
 
 void DoubleGameLayer::playRewardSound() { playEffect("sounds/rewards.mp3"); }

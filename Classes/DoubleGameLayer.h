@@ -102,7 +102,6 @@ private:
     void showEndPopup();
     void afterFlip(DoubleGameCard* card, bool right);
     void showTakeWin();
-    void playEffect(const std::string& file) const;
 
     bool _reported = false;
     bool _closed = false;

@@ -1,6 +1,7 @@
 #include "LoadingScene.h"
 
 #include "Button.h"
+#include "GameStyle.h"
 #include "HttpUtil.h"
 #include "MainScene.h"
 #include "Model.h"
@@ -149,7 +150,7 @@ bool LoadingScene::init() {
         rootNode->addChild(title, 20);
     }
 
-    loadingLabel = Label::createWithTTF("Loading.....", "Overlock-Black.ttf", 24);
+    loadingLabel = Label::createWithTTF("Loading.....", kTextFont, 24);
     if (loadingLabel) {
         loadingLabel->setColor(kStatusColor);
         loadingLabel->setPosition(480, 30);
@@ -359,7 +360,7 @@ void LoadingScene::showLoginUI() {
         guestButton->setPosition(800, 75.5f);
         if (Label* label = Label::createWithTTF("Guest Login", "OpenSans-ExtraBold.ttf", 28)) {
             label->setColor(Color3B::WHITE);
-            label->enableOutline(Color4B(64, 64, 64, 255), 2);
+            label->enableOutline(kOutlineColour, 2);
             label->setAdditionalKerning(-5);
             Size size = guestButton->getContentSize();
             label->setPosition(size.width / 2, size.height / 2);

@@ -1,6 +1,7 @@
 #include "PayoutLayer.h"
 
 #include "Button.h"
+#include "GameStyle.h"
 #include "SlotGameScene.h"
 #include "SlotSprite.h"
 #include "StaticVars.h"
@@ -16,9 +17,6 @@
 using namespace engine;
 
 namespace {
-
-const char* const kCoustard = "Coustard-Black.ttf";
-const char* const kOverlock = "Overlock-Black.ttf";
 
 const Model::ThemePacket* themeOf(const SlotGameScene* scene) { return scene ? scene->theme() : nullptr; }
 
@@ -124,7 +122,7 @@ Node* PayoutLayer::addPageNode(Node* node, int z) {
 }
 
 void PayoutLayer::addTitle(const std::string& text) {
-    if (Label* title = Label::createWithTTF(text, kCoustard, 40)) {
+    if (Label* title = Label::createWithTTF(text, kTitleFont, 40)) {
         title->setTextColor(Color4B(0, 0, 0, 255));
         title->setPosition(373.5f, 439);
         addPageNode(title);
@@ -132,7 +130,7 @@ void PayoutLayer::addTitle(const std::string& text) {
 }
 
 void PayoutLayer::addText(const std::string& text, float x, float y) {
-    if (Label* label = Label::createWithTTF(text, kOverlock, 22)) {
+    if (Label* label = Label::createWithTTF(text, kTextFont, 22)) {
         label->setTextColor(Color4B(73, 73, 73, 255));
         label->setAnchorPoint(Vec2(0, 1));
         label->setAlignment(TextHAlignment::LEFT);
@@ -168,7 +166,7 @@ void PayoutLayer::setPage() {
         }
         char text[128];
         std::snprintf(text, sizeof text, "5 - Jackpot Prize!!! \n4 - %d \n3 - %d", four, three);
-        if (Label* label = Label::createWithTTF(text, kOverlock, 25)) {
+        if (Label* label = Label::createWithTTF(text, kTextFont, 25)) {
             label->setTextColor(Color4B(0, 0, 0, 255));
             label->setPosition(158, 126);
             addPageNode(label);
@@ -213,7 +211,7 @@ void PayoutLayer::setPage() {
             {609, "WILD", 12, "Wild symbol is used to\nsubstitute any other\nsymbol except\nBonus or Scatter"},
         };
         for (const Column& column : columnsText) {
-            if (Label* heading = Label::createWithTTF(column.heading, kCoustard, 33)) {
+            if (Label* heading = Label::createWithTTF(column.heading, kTitleFont, 33)) {
                 heading->enableOutline(Color4B(124, 124, 124, 255), 2);
                 heading->setAdditionalKerning(-4);
                 heading->setPosition(column.x, 369);
@@ -223,7 +221,7 @@ void PayoutLayer::setPage() {
                 sprite->setPosition(column.x, 255.5f);
                 addPageNode(sprite);
             }
-            if (Label* text = Label::createWithTTF(column.text, kOverlock, 22)) {
+            if (Label* text = Label::createWithTTF(column.text, kTextFont, 22)) {
                 text->setTextColor(Color4B(73, 73, 73, 255));
                 text->setAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER);
                 text->setPosition(column.x, 136);

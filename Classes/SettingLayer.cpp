@@ -1,6 +1,7 @@
 #include "SettingLayer.h"
 
 #include "Button.h"
+#include "GameStyle.h"
 #include "StaticVars.h"
 #include "WqLib.h"
 
@@ -29,7 +30,6 @@ namespace {
 
 const char* const kSwitchOn = "ui/setting/btn_setting_on.png";
 const char* const kSwitchOff = "ui/setting/btn_setting_off.png";
-const char* const kFont = "Overlock-Black.ttf";
 
 const float kMusicVolume = 0.5f;
 const float kEffectsVolume = 1.0f;
@@ -68,7 +68,7 @@ Button* addButton(Node* parent, const char* file, const Button::Callback& callba
 
 Label* addLabel(Node* parent, const std::string& text, float size, const Color4B& colour, const Vec2& anchor,
                 const Vec2& position) {
-    Label* label = Label::createWithTTF(text, kFont, size);
+    Label* label = Label::createWithTTF(text, kTextFont, size);
     if (!label) return nullptr;
     label->setTextColor(colour);
     label->setAnchorPoint(anchor);

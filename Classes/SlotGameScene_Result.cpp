@@ -4,6 +4,7 @@
 #include "SlotGameScene.h"
 
 #include "Button.h"
+#include "GameStyle.h"
 #include "Model.h"
 #include "NumberLabel.h"
 #include "SlotSprite.h"
@@ -28,10 +29,6 @@ using namespace engine;
 namespace {
 
 const Color3B kDimmed(100, 100, 100);
-
-void playEffect(const char* file) {
-    if (StaticVars::s_isSoundOn) Audio::getInstance()->playEffect(file);
-}
 
 float randomOffset(int range) { return static_cast<float>(static_cast<int>(Random::arc4random() % range) - range / 2); }
 
