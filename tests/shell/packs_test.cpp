@@ -1,6 +1,6 @@
 // Hotel pack versions: the "hotel_data" record, version 1 unpacked from the app's assets, later
 // versions downloaded from a loopback server, and what a failed installation leaves and tells.
-#include "Startup2Fixture.h"
+#include "ShellFixture.h"
 
 #include "PopupLayer.h"
 #include "WqHttpClient.h"
@@ -121,11 +121,11 @@ bool writeZip(const std::string& path, const std::vector<std::pair<std::string, 
     return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
 
-class HotelPacks : public startup2::HttpServerTest {
+class HotelPacks : public shell::HttpServerTest {
 protected:
     void SetUp() override {
-        startup2::HttpServerTest::SetUp();
-        startup2::resetGameState();
+        shell::HttpServerTest::SetUp();
+        shell::resetGameState();
         // An asset root of this test's own, in front of the staged one ("assets" marks bundled files).
         assets = bundle.path() + "assets/";
         fs::create_directories(assets);
@@ -133,8 +133,8 @@ protected:
     }
     void TearDown() override {
         EXPECT_EQ(WqHttpClient::getInstance()->getRequestCount(), 0u) << "a download outlived its test";
-        startup2::resetGameState();
-        startup2::HttpServerTest::TearDown();
+        shell::resetGameState();
+        shell::HttpServerTest::TearDown();
     }
 
     // Hotels 1..n of the server's list, each at the given version with its address and checksum.
@@ -188,7 +188,7 @@ TEST_F(HotelPacks, VersionOneComesFromTheAssetsWithoutADownload) {
     setHotel(3, 1, url("/status/404"));
     EXPECT_EQ(CommonLayer::initHotelData(3), PackState::Installed);
     EXPECT_EQ(WqHttpClient::getInstance()->getRequestCount(), 0u);
-    EXPECT_EQ(startup2::readFile(data() + "hotel3/bg.jpg"), "background");
+    EXPECT_EQ(shell::readFile(data() + "hotel3/bg.jpg"), "background");
     EXPECT_EQ(record(), R"({"hotel_data":[{"hotel_version":"0"},{"hotel_version":"0"},{"hotel_version":"1"}]})");
     EXPECT_TRUE(fs::exists(assets + "hotel3.zip")) << "the app's asset itself must stay";
     EXPECT_EQ(CommonLayer::initHotelData(3), PackState::Current);
@@ -205,7 +205,7 @@ TEST_F(HotelPacks, UpToDatePackIsLeftAlone) {
 }
 
 TEST_F(HotelPacks, AssetThatWillNotUnpackIsNotRecordedNorDownloaded) {
-    startup2::writeFile(assets + "hotel1.zip", "not a zip at all");
+    shell::writeFile(assets + "hotel1.zip", "not a zip at all");
     setHotel(1, 1, url("/packs/hotel1.zip"), server->packMd5());
     startScreen()->installHotelPack(1, [] { ADD_FAILURE() << "ready after a failed unpack"; });
     EXPECT_EQ(WqHttpClient::getInstance()->getRequestCount(), 0u);
@@ -261,7 +261,7 @@ TEST_P(HotelPackFailures, AreNotRecordedAndTheWaitingScreenIsTold) {
     PopupLayer* warning = warningOn(screen);
     ASSERT_NE(warning, nullptr);
     bool titled = false;
-    for (Label* label : startup2::all<Label>(warning)) titled = titled || label->getString() == "Warning";
+    for (Label* label : shell::all<Label>(warning)) titled = titled || label->getString() == "Warning";
     EXPECT_TRUE(titled);
     // The next try goes again.
     EXPECT_EQ(CommonLayer::initHotelData(1), PackState::Downloading);

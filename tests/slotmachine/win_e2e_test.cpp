@@ -4,7 +4,7 @@
 //   seed 13: no win, five of a kind, 3 scatters (5 free spins, the fourth of which brings a chest)
 //   seed 14: no win, no win, no win, the bonus game
 // A jackpot is too rare to come by seed: that case has the server land on a grid it is given.
-#include "Slot2Fixture.h"
+#include "SlotMachineFixture.h"
 
 #include "BonusGameLayer.h"
 #include "Button.h"
@@ -25,7 +25,7 @@
 
 #include <chrono>
 
-using namespace slot2;
+using namespace slotmachine;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The result display on a machine on the stage, with results put together by hand: the win bar,
 // the presentation chosen by the win's size, the win-line cycle, free-spin series, auto mode's
 // pauses, the hand-off to the bonus and double-up games, the share posts and the winner strip.
-#include "Slot2Fixture.h"
+#include "SlotMachineFixture.h"
 
 #include "BonusGameLayer.h"
 #include "Button.h"
@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace slot2;
+using namespace slotmachine;
 
 namespace {
 
@@ -47,7 +47,7 @@ Result twoLines(int score) {
     return r;
 }
 
-using SlotResultTest = Slot2Test;
+using SlotResultTest = SlotResultFixture;
 
 // ---- What a result shows
 
@@ -329,7 +329,7 @@ TEST_F(SlotResultTest, AutoModeStopsOnAFailedCoinCheckAndStaysOn) {
     show(Result{});
     frames.advance(1.6);
     EXPECT_FALSE(machine->slotPanel->running);
-    EXPECT_EQ(shopTabs, (std::vector<int>{SHOP_TAB_COINS}));
+    EXPECT_EQ(links.shopTabs, (std::vector<int>{SHOP_TAB_COINS}));
     EXPECT_TRUE(machine->isAutoSpin);
     EXPECT_TRUE(endsWith(textureOf(machine->autoSpinButton), "ui/game/btn_auto.png"));
     EXPECT_TRUE(machine->spinButton->getEnable());

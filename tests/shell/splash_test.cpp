@@ -1,6 +1,6 @@
 // The brand splash: the white layer over the whole window, the letters side by side, their
 // fade-in timeline, and the change to the loading screen at 2.2 s (or none when left earlier).
-#include "Startup2Fixture.h"
+#include "ShellFixture.h"
 
 #include "Splash.h"
 
@@ -16,14 +16,14 @@
 #include <vector>
 
 using namespace engine;
-using startup2::all;
+using shell::all;
 
 namespace {
 
 class SplashScreen : public testsupport::EngineTest {
 protected:
     void TearDown() override {
-        startup2::resetGameState();
+        shell::resetGameState();
         testsupport::EngineTest::TearDown();
     }
     Splash* start() {

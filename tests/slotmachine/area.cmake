@@ -1,4 +1,4 @@
-# Included by tests/CMakeLists.txt for every tests/slotgame2/*_test.cpp (target ${target}): the
+# Included by tests/CMakeLists.txt for every tests/slotmachine/*_test.cpp (target ${target}): the
 # share test runs the stand-in activity in a real JVM.
 if(target MATCHES "_jvm_test$")
   test_with_activity_jvm(${target})

@@ -1,6 +1,6 @@
 // The theme carousel: centring, limits, momentum after a flick, press cancelling while dragging,
 // recorded one-item shifts, dimmed items and the background's parallax.
-#include "Startup2Fixture.h"
+#include "ShellFixture.h"
 
 #include "GalleryView.h"
 

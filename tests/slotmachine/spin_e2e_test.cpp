@@ -1,6 +1,6 @@
 // A slot machine against the game server: the play request's text, the reels landing on the
 // server's grid, the resends of a failed answer, and leaving while an answer is on its way.
-#include "SlotFixture.h"
+#include "SlotMachineFixture.h"
 
 #include "Button.h"
 #include "GameServerFixture.h"
@@ -14,7 +14,7 @@
 #include <chrono>
 #include <thread>
 
-using namespace slottest;
+using namespace slotmachine;
 
 namespace {
 

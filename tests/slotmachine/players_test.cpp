@@ -1,7 +1,7 @@
 // The other players' panels of a machine on the stage, fed with answers put together by hand:
 // slots filling, the 1-s countdown, the slide-in, sparkles and rising coins, and pictures that
 // come back late.
-#include "Slot2Fixture.h"
+#include "SlotMachineFixture.h"
 
 #include "WqURLRequest.h"
 
@@ -13,14 +13,14 @@
 #include <fstream>
 #include <sstream>
 
-using namespace slot2;
+using namespace slotmachine;
 
 namespace {
 
 // The players' pictures are profile pictures: named without their address's query.
 const CommonLayer::PictureKind kProfile = CommonLayer::PictureKind::Profile;
 
-class SlotPlayersTest : public Slot2Test {
+class SlotPlayersTest : public SlotResultFixture {
 protected:
     void answer(const std::string& json) {
         auto* request = new WqURLRequest();

@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the start-up tests: the game state they touch, a running base screen, the real
+// Shared pieces of the app shell's tests: the game state they touch, a running base screen, the real
 // JVM with the stand-in activity, the loopback HTTP server, small file helpers.
 #include "../http/HttpTestServer.h"
 
@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace startup2 {
+namespace shell {
 
 using testsupport::ActivityControl;
 
@@ -116,4 +116,4 @@ protected:
     static inline bool started = false;
 };
 
-} // namespace startup2
+} // namespace shell

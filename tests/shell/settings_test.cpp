@@ -1,6 +1,6 @@
 // The settings popup against the stand-in activity: the switches, the reminders, Facebook login
 // and logout with the restart, and what the popup does to touches and the back key.
-#include "Startup2Fixture.h"
+#include "ShellFixture.h"
 
 #include "Button.h"
 #include "SettingLayer.h"
@@ -21,11 +21,11 @@
 #include <vector>
 
 using namespace engine;
-using startup2::ActivityControl;
-using startup2::ActivityScreenTest;
-using startup2::all;
-using startup2::endsWith;
-using startup2::textureOf;
+using shell::ActivityControl;
+using shell::ActivityScreenTest;
+using shell::all;
+using shell::endsWith;
+using shell::textureOf;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The machine screen without a server: entry, the coin check, the bet buttons, the answer checks,
 // the reel stop with gems, chest and level-up, and leaving mid-spin.
-#include "SlotFixture.h"
+#include "SlotMachineFixture.h"
 
 #include "Button.h"
 #include "CollectionDetailLayer.h"
@@ -15,12 +15,12 @@
 
 #include <gtest/gtest.h>
 
-using namespace slottest;
+using namespace slotmachine;
 using engine::Node;
 
 namespace {
 
-class SlotScreenTest : public SlotTest {};
+class SlotScreenTest : public SlotMachineTest {};
 
 Model::IntTable grid(int columns, int symbol) { return Model::IntTable(columns, Model::IntList(3, symbol)); }
 

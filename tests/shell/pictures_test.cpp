@@ -1,6 +1,6 @@
 // The picture cache under "images/": cache names (plain, generated, refused), the blocking
 // download against a loopback server, and that only whole answers ever count as cached.
-#include "Startup2Fixture.h"
+#include "ShellFixture.h"
 
 #include "base/Log.h"
 #include "platform/Files.h"
@@ -112,7 +112,7 @@ private:
     std::thread _thread;
 };
 
-class PictureDownload : public startup2::HttpServerTest {
+class PictureDownload : public shell::HttpServerTest {
 protected:
     std::string images() const { return writable.path() + "images/"; }
     // Every file left in the cache folder.
@@ -129,7 +129,7 @@ TEST_F(PictureDownload, CompleteAnswerIsStoredUnderItsNameAndNothingElse) {
     CommonLayer::downloadImage(address);
     EXPECT_TRUE(CommonLayer::isPictureCached(address));
     EXPECT_EQ(CommonLayer::pictureCachePath(address), images() + "promo_1.png?v=2");
-    EXPECT_EQ(startup2::readFile(images() + "promo_1.png?v=2"), "ok");
+    EXPECT_EQ(shell::readFile(images() + "promo_1.png?v=2"), "ok");
     EXPECT_EQ(cacheFiles(), std::vector<std::string>{"promo_1.png?v=2"}) << "a temporary file was left behind";
 }
 
@@ -157,7 +157,7 @@ TEST_F(PictureDownload, CachedPictureIsNeverFetchedAgain) {
     const std::string address = url("/hold/e1.png?key=never");
     ASSERT_TRUE(CommonLayer::storePicture(address, "kept", 4));
     CommonLayer::downloadImage(address);
-    EXPECT_EQ(startup2::readFile(CommonLayer::pictureCachePath(address)), "kept");
+    EXPECT_EQ(shell::readFile(CommonLayer::pictureCachePath(address)), "kept");
 }
 
 TEST_F(PictureDownload, AddressesSharingTheirLastPartKeepTheirOwnPictures) {
@@ -167,13 +167,13 @@ TEST_F(PictureDownload, AddressesSharingTheirLastPartKeepTheirOwnPictures) {
     CommonLayer::downloadImage(second);
     ASSERT_TRUE(CommonLayer::isPictureCached(first));
     ASSERT_TRUE(CommonLayer::isPictureCached(second));
-    EXPECT_EQ(startup2::readFile(CommonLayer::pictureCachePath(first)), "ok");
-    EXPECT_NE(startup2::readFile(CommonLayer::pictureCachePath(second)), "ok");
+    EXPECT_EQ(shell::readFile(CommonLayer::pictureCachePath(first)), "ok");
+    EXPECT_NE(shell::readFile(CommonLayer::pictureCachePath(second)), "ok");
     EXPECT_EQ(cacheFiles().size(), 2u);
 }
 
 TEST_F(PictureDownload, RefusedAndNonWebAddressesWriteNothing) {
-    startup2::writeFile(writable.path() + "secret.png", "local file");
+    shell::writeFile(writable.path() + "secret.png", "local file");
     for (const std::string& address : {url("/text/.."), url("/text/a.png?to=/x"),
                                        std::string("file://") + writable.path() + "secret.png"}) {
         CommonLayer::downloadImage(address);
@@ -185,10 +185,10 @@ TEST_F(PictureDownload, RefusedAndNonWebAddressesWriteNothing) {
 TEST_F(PictureDownload, LeftoverTemporaryFileDoesNotCountAsCached) {
     const std::string address = url("/text/ev.png");
     fs::create_directories(images());
-    startup2::writeFile(images() + ".ev.png.part", "half");
+    shell::writeFile(images() + ".ev.png.part", "half");
     EXPECT_FALSE(CommonLayer::isPictureCached(address));
     CommonLayer::downloadImage(address);
-    EXPECT_EQ(startup2::readFile(images() + "ev.png"), "ok");
+    EXPECT_EQ(shell::readFile(images() + "ev.png"), "ok");
 }
 
 TEST_F(PictureDownload, StoreThatCannotBeCompletedReportsFailureAndCleansUp) {

@@ -1,6 +1,6 @@
 // The machine's share posts go through the Java bridge to the stand-in activity in a real JVM:
 // with a Facebook session the activity gets the feed post, without one it gets nothing.
-#include "Slot2Fixture.h"
+#include "SlotMachineFixture.h"
 
 #include "JvmFixture.h"
 
@@ -20,10 +20,10 @@ protected:
         JvmTest::SetUp();
         CommonLayerJava::reset();
         SlotGameSceneLinks::reset();
-        slot2::clearGameState();
-        slot2::addTheme(1, 5, 2);
+        slotmachine::clearGameState();
+        slotmachine::addTheme({1, 5, 1, 2});
         StaticVars::s_maxBetInfo = {{1, 100}};
-        slot2::setPlayer(100000);
+        slotmachine::setPlayer(3, 100000)->facebookName = "Ann";
         engine::Scene* scene = testsupport::machineScene(1, machine);
         ASSERT_NE(scene, nullptr);
         runScene(scene);
@@ -32,7 +32,7 @@ protected:
         machine = nullptr;
         JvmTest::TearDown();
         SlotGameSceneLinks::reset();
-        slot2::clearGameState();
+        slotmachine::clearGameState();
     }
     SlotGameScene* machine = nullptr;
 };

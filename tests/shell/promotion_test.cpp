@@ -1,5 +1,5 @@
 // Promotion popups and what their action button may open, against the stand-in activity.
-#include "Startup2Fixture.h"
+#include "ShellFixture.h"
 
 #include "Button.h"
 #include "ModalLayer.h"
@@ -16,9 +16,9 @@
 
 namespace fs = std::filesystem;
 using namespace engine;
-using startup2::ActivityControl;
-using startup2::ActivityScreenTest;
-using startup2::all;
+using shell::ActivityControl;
+using shell::ActivityScreenTest;
+using shell::all;
 
 namespace {
 
@@ -76,7 +76,7 @@ protected:
         promotion->release();
         if (cached) {
             fs::create_directories(writable.path() + "images");
-            startup2::writeFile(CommonLayer::pictureCachePath(picture), startup2::pngBytes(600, 400));
+            shell::writeFile(CommonLayer::pictureCachePath(picture), shell::pngBytes(600, 400));
         }
         return promotion;
     }

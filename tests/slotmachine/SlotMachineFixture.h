@@ -1,7 +1,7 @@
 #pragma once
-// Shared pieces of the tests of the slot machine's result display, modes, celebrations, hand-off
-// and other players: themes and a player in the game state, a machine on the stage, and results
-// put together by hand.
+// Shared pieces of the slot machine tests: themes and a player in the game state, hooks that
+// record what the machine opens, a machine on the stage, results put together by hand, and
+// lookups in the screen's tree.
 #include "EngineTest.h"
 #include "NodeLookup.h"
 
@@ -22,10 +22,17 @@
 #include <string>
 #include <vector>
 
-namespace slot2 {
+namespace slotmachine {
 
 using testsupport::all;
 using testsupport::labelWithText;
+
+inline int spritesShowing(engine::Node* root, const std::string& fileTail) {
+    int count = 0;
+    for (engine::Sprite* sprite : all<engine::Sprite>(root))
+        if (testsupport::endsWith(testsupport::textureOf(sprite), fileTail)) ++count;
+    return count;
+}
 
 inline void clearGameState() {
     StaticVars::s_themePacket.clear();
@@ -37,39 +44,69 @@ inline void clearGameState() {
     StaticVars::s_isMusicOn = true;
 }
 
-inline Model::ThemePacket* addTheme(int type, int columns, int bonusType) {
+// A slot theme as the login's list gives it.
+struct ThemeSpec {
+    int type = 1;
+    int columns = 5;
+    int hotel = 1;
+    int bonusType = 0;
+    int betMin = 100;
+    int line = 5;
+};
+
+inline Model::ThemePacket* addTheme(const ThemeSpec& spec) {
     auto* theme = new Model::ThemePacket();
     theme->category = "slot";
-    theme->type = type;
-    theme->columnCount = columns;
-    theme->hotelId = 1;
-    theme->betMin = 100;
-    theme->line = 5;
-    theme->bonusGameType = bonusType;
+    theme->type = spec.type;
+    theme->columnCount = spec.columns;
+    theme->hotelId = spec.hotel;
+    theme->betMin = spec.betMin;
+    theme->line = spec.line;
+    theme->bonusGameType = spec.bonusType;
     theme->bgmId = 1;
-    theme->payout.assign(10, Model::IntList(columns, 0));
+    theme->payout.assign(10, Model::IntList(spec.columns, 0));
     theme->bonusGameScore = {{10}, {50}, {100}};
     StaticVars::s_themePacket.pushBack(theme);
     theme->release();
     return theme;
 }
 
-inline Model::UserPacket* setPlayer(long long coins, int freeSpinsOnTheme1 = 0) {
+inline Model::UserPacket* setPlayer(int level, long long coins, int keys = 0) {
     auto* user = new Model::UserPacket();
     user->userId = 7;
-    user->level = 3;
+    user->level = level;
     user->coins = coins;
+    user->keys = keys;
     user->minExp = 0;
     user->maxExp = 1000;
     user->checkCode = "abc";
     user->maxBet = 500;
-    user->facebookName = "Ann";
     user->freeSpin.assign(6, 0);
-    user->freeSpin[0] = freeSpinsOnTheme1;
     if (StaticVars::s_userPacket) StaticVars::s_userPacket->release();
     StaticVars::s_userPacket = user;
     return user;
 }
+
+// Records what the machine asks of the screens it does not own.
+struct Links {
+    std::vector<int> shopTabs;
+    int lobbyCalls = 0;
+    int mainCalls = 0;
+    void install() {
+        SlotGameSceneLinks::shopLayer = [this](int tab) {
+            shopTabs.push_back(tab);
+            return engine::Node::create();
+        };
+        SlotGameSceneLinks::lobbyScene = [this](int) {
+            ++lobbyCalls;
+            return engine::Scene::create();
+        };
+        SlotGameSceneLinks::mainScene = [this]() {
+            ++mainCalls;
+            return engine::Scene::create();
+        };
+    }
+};
 
 // A spin answer put together by hand.
 struct Result {
@@ -85,32 +122,40 @@ struct Result {
     long long jackpotCurrent = 0;
 };
 
-// Machines of six themes whose reel art is staged: 1 (3 reels, ladder), 2 (5 reels, match),
-// 3 (filler, no bonus game), 4 (4 reels, treasure), 5 (jackpot machine, high-low), 6 (type 5).
-class Slot2Test : public testsupport::EngineTest {
+// Six themes whose reel art is staged: 1 (3 reels, ladder bonus), 2 (5 reels, match), 3 (filler,
+// no bonus game), 4 (4 reels, treasure), 5 (jackpot machine, type 3, high-low), 6 (type 5, 5 reels).
+// The screen's tests see the bet table and the jackpot's fixed bet of the first table; the result
+// tests the second.
+class SlotMachineTest : public testsupport::EngineTest {
 protected:
+    enum class Table { Screen, Result };
+    explicit SlotMachineTest(Table table = Table::Screen) : table(table) {}
+
     void SetUp() override {
         EngineTest::SetUp();
         CommonLayerJava::reset();
         SlotGameSceneLinks::reset();
         clearGameState();
         savedBase = HttpUtil::getBaseAddress();
-        // Nothing listens there: every request fails fast.
+        // Nothing listens there: a request fails fast.
         HttpUtil::setBaseAddress("http://127.0.0.1:9/zuzazadiduzedi");
-        addTheme(1, 3, 2);
-        addTheme(1, 5, 1);
-        addTheme(1, 5, 9);
-        addTheme(1, 4, 3);
-        Model::ThemePacket* jackpot = addTheme(3, 5, 4);
-        jackpot->fixedCost = 1000;
+        const bool screen = table == Table::Screen;
+        addTheme({1, 3, 1, 2});
+        addTheme({1, 5, 1, 1});
+        addTheme({1, 5, 1, 9});
+        addTheme({1, 4, screen ? 2 : 1, 3});
+        Model::ThemePacket* jackpot =
+            screen ? addTheme({3, 5, 2, 4, 1000, 25}) : addTheme({3, 5, 1, 4});
+        jackpot->fixedCost = screen ? 25 : 1000;
         jackpot->jackpotCoin = 5000;
-        addTheme(5, 5, 4);
-        StaticVars::s_maxBetInfo = {{1, 100}, {1, 200}, {1, 500}};
-        setPlayer(100000);
-        SlotGameSceneLinks::shopLayer = [this](int tab) {
-            shopTabs.push_back(tab);
-            return engine::Node::create();
-        };
+        addTheme({5, 5, screen ? 3 : 1, 4});
+        if (screen)
+            StaticVars::s_maxBetInfo = {{1, 50}, {1, 200}, {5, 500}, {3, 300}};
+        else
+            StaticVars::s_maxBetInfo = {{1, 100}, {1, 200}, {1, 500}};
+        Model::UserPacket* user = setPlayer(3, 100000);
+        if (!screen) user->facebookName = "Ann";
+        links.install();
     }
     void TearDown() override {
         machine = nullptr;
@@ -167,9 +212,16 @@ protected:
         machine->showResult();
     }
 
-    std::vector<int> shopTabs;
+    const Table table;
+    Links links;
     SlotGameScene* machine = nullptr;
     std::string savedBase;
 };
 
-} // namespace slot2
+// The machine with the result tests' table.
+class SlotResultFixture : public SlotMachineTest {
+protected:
+    SlotResultFixture() : SlotMachineTest(Table::Result) {}
+};
+
+} // namespace slotmachine
