@@ -1,6 +1,7 @@
 // The slot machine screen: construction and layout, the bet list, stage entry and exit, the lobby
 // synchronisation and destruction.
 #include "SlotGameScene.h"
+#include "SlotGameScene_Private.h"
 
 #include "Button.h"
 #include "GameStyle.h"
@@ -46,25 +47,14 @@ void SlotGameSceneLinks::reset() {
 
 namespace {
 
-std::string format(const char* pattern, int a) {
-    char text[256];
-    std::snprintf(text, sizeof text, pattern, a);
-    return text;
-}
-
-std::string format(const char* pattern, int a, int b) {
-    char text[256];
-    std::snprintf(text, sizeof text, pattern, a, b);
-    return text;
-}
+using slotmachine::format;
+using slotmachine::player;
 
 std::string themeFolder(int theme) { return Files::getInstance()->getWritablePath() + format("data/theme%d", theme); }
 
 std::string hotelFile(const char* pattern, int hotel) {
     return Files::getInstance()->getWritablePath() + format(pattern, hotel, hotel);
 }
-
-Model::UserPacket* player() { return StaticVars::s_userPacket; }
 
 } // namespace
 
@@ -129,7 +119,7 @@ bool SlotGameScene::init(int themeId_, int columnCount_) {
     lineCount = packet->line;
     totalBet = bets.empty() ? 0 : bets.front();
     if (packet->type != THEME_KIND_JACKPOT)
-        totalBet = chooseStartBet(bets, Settings::getInstance()->getIntegerForKey(format("last_bet_%d", themeId), 0));
+        totalBet = chooseStartBet(bets, Settings::getInstance()->getIntegerForKey(slotmachine::lastBetKey(themeId), 0));
 
     const Size gap = getScreenGapNormalized();
     if (Sprite* background = Sprite::create(themeFile(format("bg_%d_1.jpg", themeId)))) {

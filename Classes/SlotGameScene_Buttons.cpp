@@ -1,6 +1,7 @@
 // The bet choice and the machine's plain buttons: shop, back, pay table, settings; and the reel
 // sound that plays while the reels turn.
 #include "SlotGameScene.h"
+#include "SlotGameScene_Private.h"
 
 #include "Button.h"
 #include "PayoutLayer.h"
@@ -21,11 +22,7 @@ using namespace engine;
 
 namespace {
 
-std::string reelSoundFile(int theme, int index) {
-    char file[64];
-    std::snprintf(file, sizeof file, "sounds/%02d_%d.mp3", theme, index);
-    return file;
-}
+std::string reelSoundFile(int theme, int index) { return slotmachine::format("sounds/%02d_%d.mp3", theme, index); }
 
 } // namespace
 

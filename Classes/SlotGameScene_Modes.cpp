@@ -2,6 +2,7 @@
 // mode and free spins); a series of free spins starts, goes on or ends with its popup. Also the
 // spin and auto buttons.
 #include "SlotGameScene.h"
+#include "SlotGameScene_Private.h"
 
 #include "Button.h"
 #include "GameStyle.h"
@@ -28,7 +29,7 @@ const Color4B kGold(253, 170, 13, 255);
 } // namespace
 
 int SlotGameScene::freeSpinsLeft() const {
-    const Model::UserPacket* user = StaticVars::s_userPacket;
+    const Model::UserPacket* user = slotmachine::player();
     if (!user || themeId < 1 || themeId > static_cast<int>(user->freeSpin.size())) return 0;
     return user->freeSpin[themeId - 1];
 }

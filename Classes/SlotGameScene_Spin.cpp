@@ -1,5 +1,6 @@
 // The spin: starting the reels, the play request, and taking the server's answer.
 #include "SlotGameScene.h"
+#include "SlotGameScene_Private.h"
 
 #include "Button.h"
 #include "HttpUtil.h"
@@ -26,12 +27,6 @@ namespace {
 
 const Color3B kGrey(150, 150, 150);
 
-std::string lastBetKey(int theme) {
-    char key[32];
-    std::snprintf(key, sizeof key, "last_bet_%d", theme);
-    return key;
-}
-
 } // namespace
 
 void SlotGameScene::startSpin() {
@@ -41,7 +36,7 @@ void SlotGameScene::startSpin() {
     stopWinAnimation();
     if (topBar) topBar->refreshExp();
 
-    Model::UserPacket* user = StaticVars::s_userPacket;
+    Model::UserPacket* user = slotmachine::player();
     const long long coins = user ? user->coins : 0;
     if (!isFreeSpin && coins < static_cast<long long>(totalBet)) {
         menuActionShop(nullptr);
@@ -114,7 +109,7 @@ void SlotGameScene::startSpin() {
     runAction(Sequence::create(DelayTime::create(0.3f), CallFunc::create([this]() { playReelSound(); })));
 
     if (!jackpot) {
-        Settings::getInstance()->setIntegerForKey(lastBetKey(themeId), totalBet);
+        Settings::getInstance()->setIntegerForKey(slotmachine::lastBetKey(themeId), totalBet);
         Settings::getInstance()->flush();
     }
 
@@ -134,7 +129,7 @@ void SlotGameScene::startSpin() {
 }
 
 std::string SlotGameScene::playParams() const {
-    const Model::UserPacket* user = StaticVars::s_userPacket;
+    const Model::UserPacket* user = slotmachine::player();
     char text[512];
     std::snprintf(text, sizeof text, "%d::%d::%d::%d::%s::%d", user ? user->userId : 0, themeId, lineCount, totalBet,
                   user ? user->checkCode.c_str() : "", columnCount);

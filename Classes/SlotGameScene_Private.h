@@ -1,0 +1,28 @@
+#pragma once
+// Helpers shared by the slot machine's source files (SlotGameScene.cpp and SlotGameScene_*.cpp),
+// and by nothing else: only those files include it.
+#include "StaticVars.h"
+
+#include <cstdio>
+#include <string>
+
+namespace slotmachine {
+
+// The text of a printf pattern with at least one value, cut at 255 characters: the machine's
+// file names, keys and captions.
+template <class... Args>
+std::string format(const char* pattern, Args... args) {
+    static_assert(sizeof...(Args) > 0, "a pattern without values needs no formatting");
+    char text[256];
+    std::snprintf(text, sizeof text, pattern, args...);
+    return text;
+}
+
+// The settings key of the bet last played on a theme: read when the machine opens, written by
+// each spin.
+inline std::string lastBetKey(int theme) { return format("last_bet_%d", theme); }
+
+// The signed-in player's packet; null before the login.
+inline Model::UserPacket* player() { return StaticVars::s_userPacket; }
+
+} // namespace slotmachine
