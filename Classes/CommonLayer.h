@@ -3,6 +3,10 @@
 // 960x640 design-space node, scaled to fit and centred, plus what every screen needs (busy
 // indicator, network popups, restart through the loading screen, back-key exit alert, level-up
 // share, fireworks).
+//
+// Split over three files, one section of the class each: CommonLayer.cpp (the screen base),
+// CommonLayer_Pictures.cpp (picture cache, promotion popups, server links) and
+// CommonLayer_Packs.cpp (hotel pack versions).
 #include "GameConstants.h"
 #include "GameCreate.h"
 #include "WqURLRequest.h"
@@ -62,6 +66,8 @@ struct CommonLayerJava {
 
 class CommonLayer : public engine::LayerColor {
 public:
+    // ==== Screen base (CommonLayer.cpp)
+
     static CommonLayer* create();
     bool init() override;
     ~CommonLayer() override;
