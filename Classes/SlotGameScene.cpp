@@ -47,8 +47,8 @@ void SlotGameSceneLinks::reset() {
 
 namespace {
 
-using slotmachine::format;
-using slotmachine::player;
+using slotgame::format;
+using slotgame::player;
 
 std::string themeFolder(int theme) { return Files::getInstance()->getWritablePath() + format("data/theme%d", theme); }
 
@@ -119,7 +119,7 @@ bool SlotGameScene::init(int themeId_, int columnCount_) {
     lineCount = packet->line;
     totalBet = bets.empty() ? 0 : bets.front();
     if (packet->type != THEME_KIND_JACKPOT)
-        totalBet = chooseStartBet(bets, Settings::getInstance()->getIntegerForKey(slotmachine::lastBetKey(themeId), 0));
+        totalBet = chooseStartBet(bets, Settings::getInstance()->getIntegerForKey(slotgame::lastBetKey(themeId), 0));
 
     const Size gap = getScreenGapNormalized();
     if (Sprite* background = Sprite::create(themeFile(format("bg_%d_1.jpg", themeId)))) {

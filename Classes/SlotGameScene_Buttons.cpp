@@ -22,7 +22,7 @@ using namespace engine;
 
 namespace {
 
-std::string reelSoundFile(int theme, int index) { return slotmachine::format("sounds/%02d_%d.mp3", theme, index); }
+std::string reelSoundFile(int theme, int index) { return slotgame::format("sounds/%02d_%d.mp3", theme, index); }
 
 } // namespace
 

@@ -29,7 +29,7 @@ const Color4B kGold(253, 170, 13, 255);
 } // namespace
 
 int SlotGameScene::freeSpinsLeft() const {
-    const Model::UserPacket* user = slotmachine::player();
+    const Model::UserPacket* user = slotgame::player();
     if (!user || themeId < 1 || themeId > static_cast<int>(user->freeSpin.size())) return 0;
     return user->freeSpin[themeId - 1];
 }

@@ -42,7 +42,7 @@ void putPicture(Sprite* frame, Sprite* picture) {
 } // namespace
 
 void SlotGameScene::syncPlayLogs(float) {
-    const Model::UserPacket* user = slotmachine::player();
+    const Model::UserPacket* user = slotgame::player();
     if (!user) return;
     char body[160];
     std::snprintf(body, sizeof body, "user_id=%d&player_ids=%s&theme_id=%i", user->userId,
@@ -150,7 +150,7 @@ void SlotGameScene::changePicture(WqURLRequest* request) {
         if (playerSlots[i] == frame) slot = i;
     if (slot < 0) return;
     // A picture that comes back after its slot moved on to another player is only cached.
-    const Model::UserPacket* user = slotmachine::player();
+    const Model::UserPacket* user = slotgame::player();
     const std::string current = slot == 5 ? (user ? user->facebookPic : std::string())
                                           : (slot < static_cast<int>(shownPictures.size()) ? shownPictures[slot] : std::string());
     if (current != request->url) return;

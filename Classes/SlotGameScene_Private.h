@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-namespace slotmachine {
+namespace slotgame {
 
 // The text of a printf pattern with at least one value, cut at 255 characters: the machine's
 // file names, keys and captions.
@@ -25,4 +25,4 @@ inline std::string lastBetKey(int theme) { return format("last_bet_%d", theme); 
 // The signed-in player's packet; null before the login.
 inline Model::UserPacket* player() { return StaticVars::s_userPacket; }
 
-} // namespace slotmachine
+} // namespace slotgame

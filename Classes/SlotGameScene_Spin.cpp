@@ -36,7 +36,7 @@ void SlotGameScene::startSpin() {
     stopWinAnimation();
     if (topBar) topBar->refreshExp();
 
-    Model::UserPacket* user = slotmachine::player();
+    Model::UserPacket* user = slotgame::player();
     const long long coins = user ? user->coins : 0;
     if (!isFreeSpin && coins < static_cast<long long>(totalBet)) {
         menuActionShop(nullptr);
@@ -109,7 +109,7 @@ void SlotGameScene::startSpin() {
     runAction(Sequence::create(DelayTime::create(0.3f), CallFunc::create([this]() { playReelSound(); })));
 
     if (!jackpot) {
-        Settings::getInstance()->setIntegerForKey(slotmachine::lastBetKey(themeId), totalBet);
+        Settings::getInstance()->setIntegerForKey(slotgame::lastBetKey(themeId), totalBet);
         Settings::getInstance()->flush();
     }
 
@@ -129,7 +129,7 @@ void SlotGameScene::startSpin() {
 }
 
 std::string SlotGameScene::playParams() const {
-    const Model::UserPacket* user = slotmachine::player();
+    const Model::UserPacket* user = slotgame::player();
     char text[512];
     std::snprintf(text, sizeof text, "%d::%d::%d::%d::%s::%d", user ? user->userId : 0, themeId, lineCount, totalBet,
                   user ? user->checkCode.c_str() : "", columnCount);

@@ -75,7 +75,7 @@ void SlotGameScene::stopSpin() {
 }
 
 void SlotGameScene::levelUp() {
-    const Model::UserPacket* user = slotmachine::player();
+    const Model::UserPacket* user = slotgame::player();
     if (!user) return;
     playEffect("sounds/levelup.mp3");
     if (topBar) {
@@ -252,7 +252,7 @@ void SlotGameScene::didSpinStop(Node*) {
         buildChestPopup();
     }
 
-    const Model::UserPacket* user = slotmachine::player();
+    const Model::UserPacket* user = slotgame::player();
     if (isFreeSpin && user && themeId >= 1 && themeId <= static_cast<int>(user->freeSpin.size())) {
         if (Node* bar = rootNode->getChildByTag(TAG_FREE_SPIN_BAR)) {
             freeSpinsShown = user->freeSpin[themeId - 1];
@@ -345,7 +345,7 @@ void SlotGameScene::buildChestPopup() {
 void SlotGameScene::openChest(Button*) {
     ModalLayer* popup = dynamic_cast<ModalLayer*>(getChildByTag(TAG_CHEST_POPUP));
     if (!popup) return;
-    const Model::UserPacket* user = slotmachine::player();
+    const Model::UserPacket* user = slotgame::player();
     if (user && user->keys > 0) {
         // One way out of the chest per spin: neither button works any more.
         if (chestOpenButton) chestOpenButton->setEnable(false);
