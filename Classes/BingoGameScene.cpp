@@ -1,6 +1,7 @@
 #include "BingoGameScene.h"
 
 #include "Button.h"
+#include "GameStyle.h"
 #include "StaticVars.h"
 #include "WqLib.h"
 
@@ -69,8 +70,7 @@ void BingoGameScene::callNumber(float) {
     int ball = _ballPool.back();
     _ballPool.pop_back();
     _calledNumbers.push_back(ball);
-    if (StaticVars::s_isSoundOn)
-        Audio::getInstance()->playEffect("sounds/" + StaticVars::s_sound_prefix + std::to_string(ball) + ".mp3");
+    playEffect("sounds/" + StaticVars::s_sound_prefix + std::to_string(ball) + ".mp3");
 }
 
 void BingoGameScene::enableButtons(bool enable) {
