@@ -28,6 +28,7 @@ enum class KeyCode : int;
 } // namespace engine
 
 class Button;
+class WqLifeToken;
 class WqURLRequest;
 
 // The shop's tabs; the values also tag the buttons that open them. 0 means no tab.
@@ -143,12 +144,21 @@ public:
     static std::string pictureCachePath(const std::string& url, PictureKind kind = PictureKind::Download);
     static bool isPictureCached(const std::string& url, PictureKind kind = PictureKind::Download);
     // Writes a whole picture into the cache: into a temporary file first, renamed once complete,
-    // so that a failed or partial write never counts as cached. False when refused or failed.
+    // so that a failed or partial write never counts as cached. Only bytes whose header reads as
+    // a picture of a usable size are stored. False when refused or failed.
     static bool storePicture(const std::string& url, const char* bytes, std::size_t size, PictureKind kind = PictureKind::Download);
-    // Makes sure the picture is cached: unless it already is, fetches it within the call (a GET,
-    // 180 s in all, 30 s to connect) and stores a complete 200 answer. The caller then looks for
-    // the file; a failed fetch leaves nothing behind.
-    static void downloadImage(const std::string& url);
+    // The bytes' header reads as a PNG, JPEG or PVR picture of 1 to 4096 points a side.
+    static bool isStorablePicture(const char* bytes, std::size_t size);
+    // Gets whether the picture is in the cache now.
+    using PictureCallback = std::function<void(bool stored)>;
+    // Makes sure the picture gets cached, without waiting: unless it already is, fetches it in
+    // the background (a GET, 180 s in all, at most the client's picture limit) and stores a
+    // complete 200 answer that reads as a picture. `landed`, when given, runs on the main thread
+    // once the outcome is known: at once when the picture is cached already or its address is
+    // refused, else after the download; never after the owner token (when given) has gone. A
+    // download of an address already on its way is joined, not started again.
+    static void downloadImage(const std::string& url, PictureCallback landed = nullptr,
+                              const WqLifeToken* owner = nullptr);
 
     // One popup (z 300) for each promotion whose picture is cached and whose open rate wins.
     void showPromotion();

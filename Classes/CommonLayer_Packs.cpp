@@ -163,7 +163,9 @@ CommonLayer::PackState CommonLayer::initHotelData(int hotel, PackCallback done) 
     if (current == 1 && !full.empty() && files->isFileExist(full)) {
         // The folder that holds the asset.
         std::string folder = full.substr(0, full.size() - zipName.size());
-        if (!WqLib::unzip(folder, zipName, dataFolder)) {
+        const WqLib::UnzipOutcome unpacked = WqLib::unzipPack(folder, zipName, dataFolder);
+        if (!unpacked.complete()) {
+            // A pack with skipped entries is not the version it claims to be: not recorded.
             log("CommonLayer: hotel %d pack would not unpack from the assets", hotel);
             return PackState::Failed;
         }

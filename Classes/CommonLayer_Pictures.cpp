@@ -7,18 +7,21 @@
 #include "StaticVars.h"
 #include "WqHttpClient.h"
 #include "WqLib.h"
+#include "WqURLRequest.h"
 
 #include "2d/Label.h"
 #include "2d/Sprite.h"
 #include "base/Log.h"
+#include "media/Image.h"
 #include "platform/Files.h"
 #include "platform/Random.h"
-
-#include <curl/curl.h>
 
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 using namespace engine;
@@ -30,9 +33,9 @@ namespace {
 const std::size_t kMaxCacheName = 128;
 // Longest piece of the address kept in front of the digest of a generated name.
 const std::size_t kMaxStem = 40;
-const long kPictureTimeoutSeconds = 180;
-const long kPictureConnectSeconds = 30;
-const long kMaxRedirects = 10;
+const int kPictureTimeoutSeconds = 180;
+// Largest width and height of a picture kept in the cache.
+const int kMaxPictureSide = 4096;
 
 const char* const kCacheFolder = "images/";
 
@@ -61,6 +64,33 @@ bool startsWithNoCase(const std::string& text, const char* prefix) {
 
 bool isIdentifierStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 bool isIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+// The callables waiting for each picture being fetched, by address. Main thread only.
+std::map<std::string, std::vector<CommonLayer::PictureCallback>>& picturesInFlight() {
+    static std::map<std::string, std::vector<CommonLayer::PictureCallback>> inFlight;
+    return inFlight;
+}
+
+void finishPicture(const std::string& url, bool stored) {
+    auto& inFlight = picturesInFlight();
+    auto it = inFlight.find(url);
+    if (it == inFlight.end()) return;
+    std::vector<CommonLayer::PictureCallback> waiting = std::move(it->second);
+    inFlight.erase(it);
+    for (auto& landed : waiting) landed(stored);
+}
+
+// The user data of a picture download. The client releases it on the main thread when the
+// request completes, after the callback and also when the request was cancelled (its callback
+// then never runs): the address is then no longer in flight, and its waiters hear of a failure.
+class PictureFetch : public engine::Ref {
+public:
+    explicit PictureFetch(std::string url) : _url(std::move(url)) {}
+    ~PictureFetch() override { finishPicture(_url, false); }
+
+private:
+    std::string _url;
+};
 
 } // namespace
 
@@ -104,10 +134,21 @@ bool CommonLayer::isPictureCached(const std::string& url, PictureKind kind) {
     return !path.empty() && Files::getInstance()->isFileExist(path);
 }
 
+bool CommonLayer::isStorablePicture(const char* bytes, std::size_t size) {
+    int width = 0, height = 0;
+    if (!bytes || size == 0 || !Image::readSize(std::string(bytes, size), &width, &height)) return false;
+    return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide;
+}
+
 bool CommonLayer::storePicture(const std::string& url, const char* bytes, std::size_t size, PictureKind kind) {
     std::string name = pictureCacheName(url, kind);
     if (name.empty()) {
         log("CommonLayer: picture address gives no safe cache name; not stored");
+        return false;
+    }
+    if (!isStorablePicture(bytes, size)) {
+        // Not cached, so a later look for it fetches it again.
+        log("CommonLayer: picture %s is not an image of a usable size; not stored", name.c_str());
         return false;
     }
     std::string folder = cacheFolder();
@@ -131,47 +172,44 @@ bool CommonLayer::storePicture(const std::string& url, const char* bytes, std::s
     return ok;
 }
 
-void CommonLayer::downloadImage(const std::string& url) {
+void CommonLayer::downloadImage(const std::string& url, PictureCallback landed, const WqLifeToken* owner) {
     std::string path = pictureCachePath(url);
     if (path.empty()) {
         log("CommonLayer: picture address refused");
+        if (landed) landed(false);
         return;
     }
-    if (Files::getInstance()->isFileExist(path)) return;
-
-    WqHttpClient::getInstance(); // the client owns libcurl's global set-up
-    CURL* curl = curl_easy_init();
-    if (!curl) return;
-    std::vector<char> body;
-    CURLcode code = CURLE_OK;
-    auto set = [&](CURLoption option, auto value) {
-        if (code == CURLE_OK) code = curl_easy_setopt(curl, option, value);
-    };
-    set(CURLOPT_URL, url.c_str());
-    set(CURLOPT_HTTPGET, 1L);
-    set(CURLOPT_TIMEOUT, kPictureTimeoutSeconds);
-    set(CURLOPT_CONNECTTIMEOUT, kPictureConnectSeconds);
-    set(CURLOPT_FOLLOWLOCATION, 1L);
-    set(CURLOPT_MAXREDIRS, kMaxRedirects);
-    // Server addresses never reach local files or other protocols.
-    set(CURLOPT_PROTOCOLS_STR, "http,https");
-    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    set(CURLOPT_WRITEFUNCTION, &WqHttpClient::writeData);
-    set(CURLOPT_WRITEDATA, static_cast<void*>(&body));
-    set(CURLOPT_SSL_VERIFYPEER, 1L);
-    set(CURLOPT_SSL_VERIFYHOST, 2L);
-    set(CURLOPT_NOSIGNAL, 1L);
-    if (code == CURLE_OK) code = curl_easy_perform(curl);
-    long status = 0;
-    if (code == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
-
-    // Only a complete 200 answer with a body becomes a cached picture.
-    if (code != CURLE_OK || status != 200 || body.empty()) {
-        log("CommonLayer: picture download failed (curl %d, status %ld)", static_cast<int>(code), status);
+    if (Files::getInstance()->isFileExist(path)) {
+        if (landed) landed(true);
         return;
     }
-    storePicture(url, body.data(), body.size());
+
+    // The caller hears of the picture only while its owner lives; the picture is stored either way.
+    std::weak_ptr<void> alive = owner ? owner->watch() : std::weak_ptr<void>();
+    const bool tied = owner != nullptr;
+    auto& inFlight = picturesInFlight();
+    const bool fetching = inFlight.count(url) != 0;
+    std::vector<PictureCallback>& waiting = inFlight[url];
+    if (landed)
+        waiting.push_back([landed, alive, tied](bool stored) {
+            if (!tied || !alive.expired()) landed(stored);
+        });
+    if (fetching) return; // joins the download on its way
+
+    auto* fetch = new PictureFetch(url);
+    WqHttpClient::getInstance()->startAsyncPictureLoad(
+        [url](WqURLRequest* request) {
+            // Only a complete 200 answer with a body that reads as a picture is cached.
+            bool stored = false;
+            if (request->status == WqURLRequest::Status::Ok && !request->data.empty())
+                stored = storePicture(url, request->data.data(), request->data.size());
+            else
+                log("CommonLayer: picture download failed (curl %d, status %d)", request->curlCode,
+                    request->responseCode);
+            finishPicture(url, stored);
+        },
+        url, fetch, kPictureTimeoutSeconds);
+    fetch->release(); // held by the request until its completion
 }
 
 // ---- Promotion popups

@@ -7,6 +7,9 @@
 
 #include <memory>
 
+// The client stops an answer where the parser would refuse it.
+static_assert(HttpUtil::kMaxAnswerBytes == WqHttpClient::kMaxAnswerBytes, "answer limits differ");
+
 namespace {
 
 struct RequestRoute {

@@ -25,6 +25,7 @@
 #include "platform/BoxedValues.h"
 #include "platform/Random.h"
 
+#include <climits>
 #include <memory>
 #include <new>
 #include <utility>
@@ -44,6 +45,7 @@ uint32_t randomDraw() { return Random::arc4random(); }
 std::string cloudFile() { return "ui/cloud_" + std::to_string(randomDraw() % 6 + 1) + ".png"; }
 
 // The main screen, the lobby and the rest read the pictures of the login answer from the cache.
+// They download in the background: the start-up goes on at once.
 void fetchPicture(const std::string& url) {
     if (!url.empty()) CommonLayer::downloadImage(url);
 }
@@ -422,7 +424,11 @@ void LoadingScene::sendLogin() {
 }
 
 void LoadingScene::onResponse_LoginUser(Model::ResponseData* response) {
-    if (!isResponseOK(response)) {
+    const bool answered = isResponseOK(response);
+    const bool named = answered && hasUsableUserId(response);
+    // Every later request would go out for nobody: taken as a failed login.
+    if (answered && !named) log("LoadingScene: login answer without a usable user id");
+    if (!named) {
         if (!retry(&LoadingScene::sendLogin)) {
             loginInFlight = false;
             setLoginButtonsEnabled(true);
@@ -432,7 +438,7 @@ void LoadingScene::onResponse_LoginUser(Model::ResponseData* response) {
     }
 
     auto* user = response->packetAs<Model::UserPacket>("USER_PACKET");
-    if (user && user->facebookId.empty() && WqLib::isFBSessionOpened()) {
+    if (user->facebookId.empty() && WqLib::isFBSessionOpened()) {
         if (!relinked) {
             // Logged in to Facebook but the server knows no Facebook id: log out and in again, once.
             relinked = true;
@@ -485,6 +491,12 @@ void LoadingScene::onResponse_LoginUser(Model::ResponseData* response) {
         rewardChecked = true;
     }
     releaseResponseData(response);
+}
+
+bool LoadingScene::hasUsableUserId(Model::ResponseData* response) {
+    auto* user = response ? response->packetAs<Model::UserPacket>("USER_PACKET") : nullptr;
+    // The id is read from text and held to the int range: INT_MAX means it did not fit.
+    return user && user->userId > 0 && user->userId < INT_MAX;
 }
 
 void LoadingScene::checkReward() {

@@ -58,6 +58,10 @@ public:
     void menuActionFacebook(Button* sender);
     void menuActionGuest(Button* sender);
 
+    // A login answer names its player: a user packet whose id is above 0 and within the int range
+    // (an id sent as a JSON number, empty, zero or too large is none).
+    static bool hasUsableUserId(Model::ResponseData* response);
+
     // Loading screens alive now; the last one to go unloads the screen's atlas and textures.
     static int liveCount();
 

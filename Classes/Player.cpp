@@ -44,8 +44,9 @@ std::string PlayerRoster::idsText(const std::vector<Player>& players) {
     return text;
 }
 
-std::string PlayerRoster::defaultName(const std::string& idText) {
-    return "G" + idText.substr(0, 4);
+std::string PlayerRoster::defaultName(int id) {
+    // From the number, not from its text in the answer: "0042" and "42" both give "G42".
+    return "G" + std::to_string(id).substr(0, 4);
 }
 
 bool PlayerRoster::applyAnswer(std::vector<Player>& players, const char* text, std::size_t length) {
@@ -66,14 +67,12 @@ bool PlayerRoster::applyAnswer(std::vector<Player>& players, const char* text, s
         for (int i = 0; i < count; ++i) {
             const auto& element = array[i];
             if (!element.IsObject() || !isStringMember(element, "player_id")) continue;
-            const auto& idValue = element["player_id"];
-            const int id = idOf(idValue);
+            const int id = idOf(element["player_id"]);
             // A missing or zero id names nobody: the slot keeps what it shows.
             if (id <= 0 || id == players[i].player_id) continue;
             Player& slot = players[i];
             slot.player_id = id;
-            takeText(element, "facebook_name", slot.name,
-                     defaultName(std::string(idValue.GetString(), idValue.GetStringLength())));
+            takeText(element, "facebook_name", slot.name, defaultName(id));
             takeText(element, "facebook_pic", slot.pictureUrl, "");
             slot.playLogs.clear();
         }

@@ -33,8 +33,9 @@ public:
 
     // The slots' ids in slot order joined by "::" ("0::0::0::0::0" at the start).
     static std::string idsText(const std::vector<Player>& players);
-    // The name of a player without one: "G" and at most the first four digits of the id.
-    static std::string defaultName(const std::string& idText);
+    // The name of a player without one: "G" and at most the first four characters of the decimal
+    // id ("G%.4s" of the number): 42 gives "G42", 123456 "G1234".
+    static std::string defaultName(int id);
 
     // Applies one answer of "/player/getPlayLogs" to the slots. Nothing changes unless the text is
     // a JSON object whose "result_packet" "status" is the integer 0; false then. A slot whose

@@ -77,22 +77,11 @@ std::string SlotGameScene::themeFile(const std::string& name) const {
 
 std::vector<int> SlotGameScene::buildBetList(const Model::ThemePacket& theme, int level,
                                              const std::vector<Model::BetInfoPacket>& table) {
-    std::vector<int> list;
-    if (theme.type == THEME_KIND_JACKPOT) {
-        list.push_back(theme.fixedCost);
-        return list;
-    }
-    list.push_back(theme.betMin);
-    for (const Model::BetInfoPacket& row : table)
-        if (row.level <= level && row.value > theme.betMin) list.push_back(row.value);
-    return list;
+    return SlotRules::buildBetList(theme, level, table);
 }
 
 int SlotGameScene::chooseStartBet(const std::vector<int>& list, int stored) {
-    if (list.empty()) return 0;
-    for (int bet : list)
-        if (bet == stored) return stored;
-    return list.front();
+    return SlotRules::chooseStartBet(list, stored);
 }
 
 bool SlotGameScene::init(int themeId_, int columnCount_) {
@@ -119,7 +108,7 @@ bool SlotGameScene::init(int themeId_, int columnCount_) {
     lineCount = packet->line;
     totalBet = bets.empty() ? 0 : bets.front();
     if (packet->type != THEME_KIND_JACKPOT)
-        totalBet = chooseStartBet(bets, Settings::getInstance()->getIntegerForKey(slotgame::lastBetKey(themeId), 0));
+        totalBet = chooseStartBet(bets, Settings::getInstance()->getIntegerForKey(SlotRules::lastBetKey(themeId), 0));
 
     const Size gap = getScreenGapNormalized();
     if (Sprite* background = Sprite::create(themeFile(format("bg_%d_1.jpg", themeId)))) {
@@ -433,8 +422,8 @@ void SlotGameScene::buildProfileSlots() {
             if (p.width > 0 && p.height > 0) picture->setScale(100 / p.width, 100 / p.height);
             own->addChild(picture, 1, TAG_PLAYER_PICTURE);
         } else if (!cached.empty()) {
-            WqHttpClient::getInstance()->startAsyncLoad([this](WqURLRequest* r) { changePicture(r); }, user->facebookPic,
-                                                        "", own, 10, &lifeToken);
+            WqHttpClient::getInstance()->startAsyncPictureLoad([this](WqURLRequest* r) { changePicture(r); },
+                                                               user->facebookPic, own, 10, &lifeToken);
         }
     }
     own->setVisible(true);

@@ -14,10 +14,12 @@
 //   SlotGameScene_Celebrations.cpp jackpot, mega-win and five-of-a-kind popups, share posts
 //   SlotGameScene_Bonus.cpp        hand-off to the bonus games and the double-up game
 //   SlotGameScene_Players.cpp      the other players' panels
-// SlotGameScene_Private.h holds the helpers these files share.
+// SlotGameScene_Private.h holds the helpers these files share; the machine's pure rules (bets,
+// win lines, win show, free spins) are one-line forwards to SlotRules.
 #include "CommonLayer.h"
 #include "Player.h"
 #include "SlotPanel.h"
+#include "SlotRules.h"
 #include "WqURLRequest.h"
 
 #include <functional>
@@ -142,7 +144,7 @@ public:
     void refreshTotalWin();
     void startExpParticle();
     // The presentation a winning result gets, by kind and size.
-    enum class WinShow { None, WinSound, BigWin, MegaWin, FiveOfAKind, Jackpot };
+    using WinShow = SlotRules::WinShow;
     static WinShow chooseWinShow(const Model::SlotResultPacket& result, long long totalBet);
     // The winning lines of an answer. The three lists are walked to the shortest; cells outside a
     // grid of that many columns are skipped and a line's count is held to its cells.

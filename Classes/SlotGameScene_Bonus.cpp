@@ -40,7 +40,7 @@ long long SlotGameScene::getTotalBet() const { return totalBet; }
 
 long long SlotGameScene::getTotalWin() const { return totalWin; }
 
-int SlotGameScene::getBet() const { return lineCount > 0 ? totalBet / lineCount : 0; }
+int SlotGameScene::getBet() const { return SlotRules::betPerLine(totalBet, lineCount); }
 
 void SlotGameScene::doubleOn() {
     if (!doubleButton) return;

@@ -27,19 +27,7 @@ std::string reelSoundFile(int theme, int index) { return slotgame::format("sound
 } // namespace
 
 int SlotGameScene::stepBet(const std::vector<int>& list, int current, bool up) {
-    const int size = static_cast<int>(list.size());
-    int index = -1;
-    for (int i = 0; i < size; ++i)
-        if (list[i] == current) {
-            index = i;
-            break;
-        }
-    if (index < 0) return current;
-    for (int step = 1; step < size; ++step) {
-        const int next = up ? (index + step) % size : (index - step + size) % size;
-        if (list[next] != current) return list[next];
-    }
-    return current;
+    return SlotRules::stepBet(list, current, up);
 }
 
 void SlotGameScene::menuActionBetDown(Button*) {

@@ -30,8 +30,7 @@ const Color4B kGold(253, 170, 13, 255);
 
 int SlotGameScene::freeSpinsLeft() const {
     const Model::UserPacket* user = slotgame::player();
-    if (!user || themeId < 1 || themeId > static_cast<int>(user->freeSpin.size())) return 0;
-    return user->freeSpin[themeId - 1];
+    return user ? SlotRules::freeSpinsLeft(user->freeSpin, themeId) : 0;
 }
 
 float SlotGameScene::pauseBeforeNextSpin() const {

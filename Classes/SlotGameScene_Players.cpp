@@ -135,8 +135,8 @@ void SlotGameScene::showPlayerPicture(int i) {
         return;
     }
     frame->removeChildByTag(TAG_PLAYER_PICTURE);
-    WqHttpClient::getInstance()->startAsyncLoad([this](WqURLRequest* request) { changePicture(request); }, url, "", frame,
-                                                10, &lifeToken);
+    WqHttpClient::getInstance()->startAsyncPictureLoad([this](WqURLRequest* request) { changePicture(request); }, url,
+                                                       frame, 10, &lifeToken);
 }
 
 void SlotGameScene::changePicture(WqURLRequest* request) {

@@ -18,10 +18,6 @@ std::string format(const char* pattern, Args... args) {
     return text;
 }
 
-// The settings key of the bet last played on a theme: read when the machine opens, written by
-// each spin.
-inline std::string lastBetKey(int theme) { return format("last_bet_%d", theme); }
-
 // The signed-in player's packet; null before the login.
 inline Model::UserPacket* player() { return StaticVars::s_userPacket; }
 

@@ -37,43 +37,16 @@ float randomOffset(int range) { return static_cast<float>(static_cast<int>(Rando
 // ---- Rules
 
 std::vector<WinData> SlotGameScene::buildWinDatas(const Model::SlotResultPacket& result, int columns) {
-    const std::size_t count =
-        std::min(result.winImageCount.size(), std::min(result.winLines.size(), result.winPoint.size()));
-    std::vector<WinData> list;
-    list.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        WinData data;
-        data.line = result.winLines[i];
-        for (int cell : result.winPoint[i])
-            if (spriteIndexOfCell(cell, columns) >= 0) data.cells.push_back(cell);
-        data.count = std::max(0, std::min(result.winImageCount[i], static_cast<int>(data.cells.size())));
-        list.push_back(data);
-    }
-    return list;
+    return SlotRules::buildWinDatas(result, columns);
 }
 
 SlotGameScene::WinShow SlotGameScene::chooseWinShow(const Model::SlotResultPacket& result, long long bet) {
-    if (result.totalScore <= 0) return WinShow::None;
-    if (result.isJackpot) return WinShow::Jackpot;
-    if (std::find(result.winImageCount.begin(), result.winImageCount.end(), 5) != result.winImageCount.end())
-        return WinShow::FiveOfAKind;
-    const long long score = result.totalScore;
-    if (score >= 10 * bet) return WinShow::MegaWin;
-    if (score >= 3 * bet) return WinShow::BigWin;
-    return WinShow::WinSound;
+    return SlotRules::chooseWinShow(result, bet);
 }
 
-float SlotGameScene::winLabelScale(long long totalScore) {
-    if (totalScore < 1000000) return 1.0f;
-    int d = 0;
-    for (long long v = totalScore; v >= 10; v /= 10) ++d;
-    return 6.0f / (d * 1.2f);
-}
+float SlotGameScene::winLabelScale(long long totalScore) { return SlotRules::winLabelScale(totalScore); }
 
-int SlotGameScene::spriteIndexOfCell(int cell, int columns) {
-    if (columns <= 0 || cell < 0 || cell >= 3 * columns) return -1;
-    return (3 * cell + cell / columns) % (3 * columns);
-}
+int SlotGameScene::spriteIndexOfCell(int cell, int columns) { return SlotRules::spriteIndexOfCell(cell, columns); }
 
 // ---- The result
 

@@ -109,7 +109,7 @@ void SlotGameScene::startSpin() {
     runAction(Sequence::create(DelayTime::create(0.3f), CallFunc::create([this]() { playReelSound(); })));
 
     if (!jackpot) {
-        Settings::getInstance()->setIntegerForKey(slotgame::lastBetKey(themeId), totalBet);
+        Settings::getInstance()->setIntegerForKey(SlotRules::lastBetKey(themeId), totalBet);
         Settings::getInstance()->flush();
     }
 
@@ -143,8 +143,7 @@ void SlotGameScene::sendPlayRequest() {
 }
 
 int SlotGameScene::checkedCollectionPosition(int position, int columns) {
-    if (position < 0 || position >= columns * 3) return -1;
-    return position;
+    return SlotRules::checkedCollectionPosition(position, columns);
 }
 
 Model::SlotResultPacket* SlotGameScene::acceptedResult(Model::ResponseData* response) const {

@@ -83,11 +83,27 @@ void SlotGameScene::levelUp() {
         topBar->refreshExp();
     }
 
+    // The new hotel's popup comes a second later, whether this one can be shown or not.
+    for (int i = 0; i < static_cast<int>(StaticVars::s_hotelPacket.size()); ++i) {
+        const Model::HotelPacket* hotel = StaticVars::s_hotelPacket.at(i);
+        if (hotel->version >= 1 && hotel->openLevel == user->level) {
+            log("check newhotel: _hotel: %i, hotel_open_level: %i", i, hotel->openLevel);
+            const int number = i + 1;
+            runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([this, number]() { showUnlockHotel(number); })));
+            break;
+        }
+    }
+
+    // Without its picture there is no popup: an empty modal would swallow every touch, with no
+    // button to close it, and hold the result back for ever.
+    Sprite* background = Sprite::create("ui/levelup_bg.png");
+    if (!background) {
+        log("slot machine: no level-up picture; the popup is left out");
+        return;
+    }
     ModalLayer* popup = ModalLayer::create();
     if (!popup) return;
     addChild(popup, ZORDER_LEVEL_UP_POPUP, TAG_LEVEL_UP_POPUP);
-    Sprite* background = Sprite::create("ui/levelup_bg.png");
-    if (!background) return;
     background->setPosition(480, 320);
     popup->rootNode->addChild(background, 20, TAG_LEVEL_UP_BACKGROUND);
     const float W = background->getContentSize().width;
@@ -160,25 +176,19 @@ void SlotGameScene::levelUp() {
         background->addChild(share);
     }
     popIn(background);
-
-    for (int i = 0; i < static_cast<int>(StaticVars::s_hotelPacket.size()); ++i) {
-        const Model::HotelPacket* hotel = StaticVars::s_hotelPacket.at(i);
-        if (hotel->version >= 1 && hotel->openLevel == user->level) {
-            log("check newhotel: _hotel: %i, hotel_open_level: %i", i, hotel->openLevel);
-            const int number = i + 1;
-            runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([this, number]() { showUnlockHotel(number); })));
-            break;
-        }
-    }
 }
 
 void SlotGameScene::showUnlockHotel(int n) {
     if (n < 1 || n > static_cast<int>(StaticVars::s_hotelPacket.size())) return;
+    // As for the level-up popup: no picture, no popup.
+    Sprite* background = Sprite::create("ui/bg_unlock.png");
+    if (!background) {
+        log("slot machine: no new-hotel picture; the popup is left out");
+        return;
+    }
     ModalLayer* popup = ModalLayer::create();
     if (!popup) return;
     addChild(popup, ZORDER_LEVEL_UP_POPUP, TAG_LEVEL_UP_POPUP);
-    Sprite* background = Sprite::create("ui/bg_unlock.png");
-    if (!background) return;
     background->setPosition(480, 320);
     background->setScale(0);
     popup->rootNode->addChild(background, 20, TAG_LEVEL_UP_BACKGROUND);

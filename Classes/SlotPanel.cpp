@@ -1,6 +1,7 @@
 #include "SlotPanel.h"
 
 #include "GameStyle.h"
+#include "PayLines.h"
 #include "SlotSprite.h"
 #include "StaticVars.h"
 
@@ -24,25 +25,6 @@ const int kStripCells = 13;
 const float kCellStep = 150.0f;
 const float kStripHeight = kStripCells * kCellStep; // 1950
 const float kCullBand = 300.0f;
-
-// Pay lines, one cell (row * columns + column) per column from the left; line n is row n - 1.
-const int kLines3[27][3] = {
-    {3, 4, 5}, {0, 1, 2}, {6, 7, 8}, {0, 4, 8}, {6, 4, 2}, {3, 1, 2}, {3, 7, 8}, {0, 1, 5}, {6, 7, 5},
-    {3, 7, 5}, {3, 1, 5}, {0, 4, 5}, {6, 4, 5}, {0, 4, 2}, {6, 4, 8}, {3, 4, 2}, {3, 4, 8}, {0, 1, 8},
-    {6, 7, 2}, {0, 7, 8}, {6, 1, 2}, {3, 7, 2}, {3, 1, 8}, {0, 7, 2}, {6, 1, 8}, {6, 1, 5}, {0, 7, 5}};
-const int kLines4[30][4] = {
-    {4, 5, 6, 7},  {0, 1, 2, 3},  {8, 9, 10, 11}, {0, 9, 10, 3}, {8, 1, 2, 11}, {4, 1, 2, 7},
-    {4, 9, 10, 7}, {0, 1, 6, 11}, {8, 9, 6, 3},   {4, 9, 6, 3},  {4, 1, 6, 11}, {0, 5, 6, 3},
-    {8, 5, 6, 11}, {0, 5, 2, 7},  {8, 5, 10, 7},  {4, 5, 2, 7},  {4, 5, 10, 7}, {0, 1, 10, 3},
-    {8, 9, 2, 11}, {0, 9, 10, 11}, {8, 1, 2, 3},  {4, 9, 2, 11}, {4, 1, 10, 3}, {0, 9, 2, 11},
-    {8, 1, 10, 3}, {8, 1, 6, 11}, {0, 9, 6, 3},   {0, 9, 6, 11}, {8, 1, 6, 3},  {8, 5, 2, 3}};
-const int kLines5[30][5] = {
-    {5, 6, 7, 8, 9},     {0, 1, 2, 3, 4},     {10, 11, 12, 13, 14}, {0, 6, 12, 8, 4},   {10, 6, 2, 8, 14},
-    {5, 1, 2, 3, 9},     {5, 11, 12, 13, 9},  {0, 1, 7, 13, 14},    {10, 11, 7, 3, 4},  {5, 11, 7, 3, 9},
-    {5, 1, 7, 13, 9},    {0, 6, 7, 8, 4},     {10, 6, 7, 8, 14},    {0, 6, 2, 8, 4},    {10, 6, 12, 8, 14},
-    {5, 6, 2, 8, 9},     {5, 6, 12, 8, 9},    {0, 1, 12, 3, 4},     {10, 11, 2, 13, 14}, {0, 11, 12, 13, 4},
-    {10, 1, 2, 3, 14},   {5, 11, 2, 13, 9},   {5, 1, 12, 3, 9},     {0, 11, 2, 13, 4},  {10, 1, 12, 3, 14},
-    {10, 1, 7, 13, 4},   {0, 11, 7, 3, 14},   {0, 11, 7, 13, 4},    {10, 1, 7, 3, 14},  {10, 6, 2, 3, 9}};
 
 // The window's letterbox height in design units (the screen's normalized gap height).
 float letterboxHeight() {
@@ -324,14 +306,8 @@ void SlotPanel::deleteColsData() { result.clear(); }
 // ---- Lines
 
 std::vector<int> SlotPanel::payLineCells(int count, int line) {
-    if (line < 1) return {};
-    if (count == 3) {
-        if (line > 27) return {};
-        return std::vector<int>(kLines3[line - 1], kLines3[line - 1] + 3);
-    }
-    if (line > 30) return {};
-    if (count == 4) return std::vector<int>(kLines4[line - 1], kLines4[line - 1] + 4);
-    return std::vector<int>(kLines5[line - 1], kLines5[line - 1] + 5);
+    // Any column count other than 3 and 4 reads the 5-reel lines.
+    return PayLines::cells(count == 3 || count == 4 ? count : 5, line);
 }
 
 void SlotPanel::addLine(int line, const std::vector<int>& lineCells, float lastWait) {

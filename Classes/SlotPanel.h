@@ -2,20 +2,14 @@
 // The reels of the slot machine: three to five columns of thirteen recycled cells each, three
 // rows of which show through the screen's reel window. The panel spins them, lands them column by
 // column on the server's grid and draws winning lines; it decides nothing about wins.
+#include "WinData.h"
+
 #include "2d/Sprite.h"
 
 #include <functional>
 #include <vector>
 
 class SlotSprite;
-
-// One winning pay line of a shown result: its number, its cells (row * columns + column, row 0 at
-// the top, in the order the line visits them) and how many symbols of it match from the left.
-struct WinData {
-    int line = 0;
-    std::vector<int> cells;
-    int count = 0;
-};
 
 class SlotPanel : public engine::Sprite {
 public:

@@ -2,6 +2,8 @@
 
 #include "WqLib.h"
 
+#include "BuildSettings.h"
+
 #include "2d/ProgressTimer.h"
 #include "base/Director.h"
 #include "base/Log.h"
@@ -27,6 +29,8 @@ const int kPackTimeoutSeconds = 180;
 const int kSyncTimeoutSeconds = 30;
 // A bound on redirect chains, so that a redirect loop fails at once instead of at the time-out.
 const long kMaxRedirects = 10;
+// Read by the start operations on the main thread only; each request keeps its own copy.
+WqHttpClient::Limits s_limits = WqHttpClient::defaultLimits();
 
 // What every asynchronous start takes from its caller: the callback, the user data (retained
 // until the completion) and the owner token.
@@ -67,7 +71,9 @@ CURLcode configure(CURL* curl, WqURLRequest* request) {
     set(CURLOPT_XFERINFODATA, static_cast<void*>(request));
     set(CURLOPT_XFERINFOFUNCTION, &curlProgress);
     set(CURLOPT_WRITEFUNCTION, &WqHttpClient::writeData);
-    set(CURLOPT_WRITEDATA, static_cast<void*>(&request->data));
+    set(CURLOPT_WRITEDATA, static_cast<void*>(request));
+    // A declared length over the limit fails before any of the body comes; writeData holds the rest.
+    if (request->maxBytes > 0) set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request->maxBytes));
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
     set(CURLOPT_NOSIGNAL, 1L);
@@ -97,6 +103,7 @@ const char* statusName(WqURLRequest::Status status) {
     case WqURLRequest::Status::BadMD5: return "bad MD5";
     case WqURLRequest::Status::WriteFailed: return "write failed";
     case WqURLRequest::Status::UnzipFailed: return "unzip failed";
+    case WqURLRequest::Status::Incomplete: return "entries skipped";
     case WqURLRequest::Status::Canceled: return "canceled";
     }
     return "?";
@@ -132,7 +139,10 @@ bool WqHttpClient::isSafeFileName(const std::string& name) {
 
 size_t WqHttpClient::writeData(char* ptr, size_t size, size_t count, void* data) {
     size_t bytes = size * count;
-    auto* target = static_cast<std::vector<char>*>(data);
+    auto* request = static_cast<WqURLRequest*>(data);
+    std::vector<char>* target = &request->data;
+    if (request->maxBytes > 0 && bytes > request->maxBytes - std::min(request->maxBytes, target->size()))
+        return 0; // over the limit of its kind: ends the transfer with a write error
     try {
         target->insert(target->end(), ptr, ptr + bytes);
     } catch (const std::bad_alloc&) {
@@ -142,7 +152,14 @@ size_t WqHttpClient::writeData(char* ptr, size_t size, size_t count, void* data)
 }
 
 size_t WqHttpClient::writeHeader(char* ptr, size_t size, size_t count, void* data) {
-    return writeData(ptr, size, count, data);
+    size_t bytes = size * count;
+    auto* target = static_cast<std::vector<char>*>(data);
+    try {
+        target->insert(target->end(), ptr, ptr + bytes);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    return bytes;
 }
 
 int WqHttpClient::progress_func(void* clientp, int64_t expected, int64_t received, int64_t, int64_t) {
@@ -227,6 +244,8 @@ WqURLRequest* WqHttpClient::startAsyncLoad(const Callback& callback, const std::
     auto* request = new WqURLRequest();
     request->url = url;
     request->isBinary = false;
+    request->kind = WqURLRequest::Kind::Answer;
+    request->maxBytes = s_limits.answerBytes;
     request->timeout = timeout;
     if (!postData.empty()) {
         request->isPost = true;
@@ -249,6 +268,8 @@ WqURLRequest* WqHttpClient::startAsyncDownloadAndUnzip(const Callback& callback,
         request->progressTimer = progressTimer;
     }
     request->isBinary = true;
+    request->kind = WqURLRequest::Kind::Pack;
+    request->maxBytes = s_limits.packBytes;
     request->md5 = md5;
     request->timeout = kPackTimeoutSeconds;
     request->savePath = engine::Files::getInstance()->getWritablePath() + "data/";
@@ -257,9 +278,31 @@ WqURLRequest* WqHttpClient::startAsyncDownloadAndUnzip(const Callback& callback,
     return request;
 }
 
+WqURLRequest* WqHttpClient::startAsyncPictureLoad(const Callback& callback, const std::string& url,
+                                                   engine::Ref* userData, int timeout, const WqLifeToken* owner) {
+    auto* request = new WqURLRequest();
+    request->url = url;
+    request->isBinary = true;
+    request->kind = WqURLRequest::Kind::Picture;
+    request->maxBytes = s_limits.pictureBytes;
+    request->timeout = timeout;
+    takeCallerParts(request, callback, userData, owner);
+    launch(request);
+    return request;
+}
+
+WqHttpClient::Limits WqHttpClient::defaultLimits() {
+    return {kMaxAnswerBytes, kMaxPictureBytes, static_cast<std::size_t>(WQ_PACK_MAX_BYTES)};
+}
+
+WqHttpClient::Limits WqHttpClient::limits() { return s_limits; }
+
+void WqHttpClient::setLimits(const Limits& limits) { s_limits = limits; }
+
 WqURLRequest* WqHttpClient::startSyncLoad(const std::string& url, const std::string& postData) {
     auto* request = new WqURLRequest();
     request->url = url;
+    request->maxBytes = s_limits.answerBytes;
     request->isAsync = false;
     request->timeout = kSyncTimeoutSeconds;
     if (!postData.empty()) {
@@ -294,7 +337,7 @@ std::size_t WqHttpClient::getRequestCount() const {
 
 void WqHttpClient::complete(WqURLRequest* request) {
     if (request->curlCode == CURLE_ABORTED_BY_CALLBACK) engine::log("Request Aborted");
-    if (request->isBinary && !request->isCanceled() && !request->isOwnerGone()) {
+    if (request->kind == WqURLRequest::Kind::Pack && !request->isCanceled() && !request->isOwnerGone()) {
         writeZipFile(request, request->callback);
         return;
     }
@@ -341,10 +384,15 @@ void WqHttpClient::writeZipFile(WqURLRequest* request, const Callback& callback)
             if (!written) {
                 std::remove(path.c_str());
                 request->status = Status::WriteFailed;
-            } else if (!WqLib::unzip(request->savePath, name, request->savePath)) {
-                // An unzip that stopped early keeps the zip; a broken pack is no use on disk.
-                std::remove(path.c_str());
-                request->status = Status::UnzipFailed;
+            } else {
+                const WqLib::UnzipOutcome unpacked = WqLib::unzipPack(request->savePath, name, request->savePath);
+                if (!unpacked.ok) {
+                    // An unzip that stopped early keeps the zip; a broken pack is no use on disk.
+                    std::remove(path.c_str());
+                    request->status = Status::UnzipFailed;
+                } else if (!unpacked.complete()) {
+                    request->status = Status::Incomplete;
+                }
             }
         }
     }

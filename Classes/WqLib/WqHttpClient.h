@@ -37,11 +37,30 @@ public:
     // received bytes before anything is written, unpacks it there and deletes the zip. The caller's
     // callback runs in every case (unless cancelled or its owner has gone), in a later frame than
     // the unpacking, with the outcome in WqURLRequest::status: Ok, TransferFailed, BadMD5,
-    // WriteFailed (refused file name or write error) or UnzipFailed. A caller records a pack
-    // version only on Ok.
+    // WriteFailed (refused file name or write error), UnzipFailed or Incomplete (unpacked, but
+    // entries leading outside the folder were skipped). A caller records a pack version only on Ok.
     WqURLRequest* startAsyncDownloadAndUnzip(const Callback& callback, const std::string& url, engine::Ref* userData,
                                              const std::string& md5, engine::ProgressTimer* progressTimer,
                                              const WqLifeToken* owner = nullptr);
+
+    // Downloads a picture (GET) and completes like startAsyncLoad, with the bytes as served (no
+    // terminating 0) and at most the picture limit of them.
+    WqURLRequest* startAsyncPictureLoad(const Callback& callback, const std::string& url, engine::Ref* userData,
+                                        int timeout = 30, const WqLifeToken* owner = nullptr);
+
+    // Largest body of each kind of download; a transfer stops and fails as soon as its body passes
+    // the limit of its kind. Answers: the parser's limit; pictures: a few MiB; packs: a build setting.
+    struct Limits {
+        std::size_t answerBytes;
+        std::size_t pictureBytes;
+        std::size_t packBytes;
+    };
+    static constexpr std::size_t kMaxAnswerBytes = 8u * 1024u * 1024u; // the answer parser's limit
+    static constexpr std::size_t kMaxPictureBytes = 4u * 1024u * 1024u;
+    static Limits defaultLimits();
+    static Limits limits();
+    // Tests lower the limits; a request takes its limit when it starts. Main thread only.
+    static void setLimits(const Limits& limits);
 
     // Runs the transfer on a thread and waits for it (30 s). The caller owns the returned request
     // and releases it. After a success a text answer ends with one 0 byte; after a failure the data
@@ -61,9 +80,10 @@ public:
     // callback in the next pass of the queue.
     void writeZipFile(WqURLRequest* request, const Callback& callback);
 
-    // libcurl body sink: appends size x count bytes to the std::vector<char> behind data.
+    // libcurl body sink: appends size x count bytes to the data of the WqURLRequest behind data;
+    // 0 (the transfer ends with a write error) once the body would pass the request's maxBytes.
     static size_t writeData(char* ptr, size_t size, size_t count, void* data);
-    // Same as writeData; not installed, so headers are not kept.
+    // Appends to the std::vector<char> behind data; not installed, so headers are not kept.
     static size_t writeHeader(char* ptr, size_t size, size_t count, void* data);
     // libcurl progress hook; non-zero aborts the transfer (a cancelled request).
     static int progress_func(void* request, int64_t expected, int64_t received, int64_t uploadTotal,

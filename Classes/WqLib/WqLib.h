@@ -89,8 +89,29 @@ public:
     static bool folder_exists(const std::string& path);
     // Unpacks folder + name (folder ends in "/") into destination. Skips folder entries, system
     // leftovers ("__MACOSX", ".DS_Store") and names that would lead outside the destination.
-    // True when every file entry was written completely. The zip is deleted after the walk.
+    // True when every file entry was written completely, to its declared size, within the unzip
+    // limits. The zip is deleted after the walk (also after one stopped by a limit).
     static bool unzip(const std::string& folder, const std::string& name, const std::string& destination);
+    // How an unpacking ended: whether it succeeded as unzip reports it, and how many entries were
+    // skipped because their names lead outside the destination. A pack is complete only when
+    // nothing was skipped; a caller records a pack version only for a complete pack.
+    struct UnzipOutcome {
+        bool ok = false;
+        int skippedOutside = 0;
+        bool complete() const { return ok && skippedOutside == 0; }
+    };
+    static UnzipOutcome unzipPack(const std::string& folder, const std::string& name, const std::string& destination);
+    // An unpacking stops and fails once its entries pass totalBytes in all, or one entry passes
+    // maxRatio times its packed size (entries up to ratioFreeBytes are never held to the ratio).
+    // The defaults are build settings; tests lower them. Main thread only.
+    struct UnzipLimits {
+        std::uint64_t totalBytes;
+        std::uint64_t maxRatio;
+        std::uint64_t ratioFreeBytes;
+    };
+    static UnzipLimits defaultUnzipLimits();
+    static UnzipLimits unzipLimits();
+    static void setUnzipLimits(const UnzipLimits& limits);
     // 32 lowercase hex digits.
     static std::string getMD5(const void* data, std::size_t length);
     // MD5 of a whole file, or "" for an empty or unreadable file.

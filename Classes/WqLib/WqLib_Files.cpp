@@ -1,6 +1,8 @@
 // Folders, zip packs and the MD5 digest that checks a downloaded pack.
 #include "WqLib.h"
 
+#include "BuildSettings.h"
+
 #include "base/Log.h"
 #include "platform/Files.h"
 
@@ -10,11 +12,18 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 namespace {
+
+// Entries up to this size may compress as well as they like (a blank sheet, a run of spaces).
+const std::uint64_t kRatioFreeBytes = 1024u * 1024u;
+
+WqLib::UnzipLimits s_unzipLimits = WqLib::defaultUnzipLimits();
 
 // A name that would leave the destination: absolute, any backslash, or a ".." component.
 bool leadsOutside(const std::string& name) {
@@ -30,40 +39,71 @@ bool leadsOutside(const std::string& name) {
     return false;
 }
 
-bool isSkipped(const std::string& name, const std::string& path) {
+// System leftovers and folder entries (no folder is made for them); names leading outside are
+// skipped too, but counted apart.
+bool isLeftover(const std::string& name, const std::string& path) {
     if (path.find("__MACOSX") != std::string::npos || path.find(".DS_Store") != std::string::npos) return true;
-    if (!name.empty() && name.back() == '/') return true; // folder entry: no folder is made for it
-    return leadsOutside(name);
+    return !name.empty() && name.back() == '/';
+}
+
+enum class Copy { Ok, Failed, OverLimit };
+
+// What one entry may still write: the rest of the total, and its ratio to its packed size.
+std::uint64_t entryAllowance(const WqLib::UnzipLimits& limits, std::uint64_t writtenSoFar, std::uint64_t packed) {
+    std::uint64_t rest = limits.totalBytes > writtenSoFar ? limits.totalBytes - writtenSoFar : 0;
+    std::uint64_t byRatio = packed > UINT64_MAX / std::max<std::uint64_t>(limits.maxRatio, 1)
+                                ? UINT64_MAX
+                                : std::max(packed * limits.maxRatio, limits.ratioFreeBytes);
+    return std::min(rest, byRatio);
 }
 
 struct FileCloser {
     void operator()(FILE* file) const { std::fclose(file); }
 };
 
-// Copies the open entry to path through one 4096-byte buffer. False when the file cannot be
-// opened or written, a read fails, or the entry's checksum does not match.
-bool copyEntry(unzFile zip, const std::string& path) {
+// Copies the open entry to path through one 4096-byte buffer, at most `allowance` bytes of it.
+// Failed when the file cannot be opened or written, a read fails, the entry ends before its
+// declared size or its checksum does not match; OverLimit once it would pass the allowance. A
+// file that is not whole is removed.
+Copy copyEntry(unzFile zip, const std::string& path, std::uint64_t declared, std::uint64_t allowance,
+               std::uint64_t& written) {
+    written = 0;
+    if (declared > allowance) {
+        unzCloseCurrentFile(zip);
+        return Copy::OverLimit;
+    }
     FILE* raw = std::fopen(path.c_str(), "wb");
-    if (!raw) return false;
+    if (!raw) {
+        unzCloseCurrentFile(zip);
+        return Copy::Failed;
+    }
     std::unique_ptr<FILE, FileCloser> file(raw);
     unsigned char buffer[4096];
-    bool ok = true;
+    Copy outcome = Copy::Ok;
     for (;;) {
         int read = unzReadCurrentFile(zip, buffer, sizeof buffer);
         if (read < 0) {
-            ok = false;
+            outcome = Copy::Failed;
             break;
         }
         if (read == 0) break;
-        if (std::fwrite(buffer, 1, static_cast<std::size_t>(read), file.get()) != static_cast<std::size_t>(read)) {
-            ok = false;
+        if (written + static_cast<std::uint64_t>(read) > allowance) {
+            outcome = Copy::OverLimit;
             break;
         }
+        if (std::fwrite(buffer, 1, static_cast<std::size_t>(read), file.get()) != static_cast<std::size_t>(read)) {
+            outcome = Copy::Failed;
+            break;
+        }
+        written += static_cast<std::uint64_t>(read);
     }
-    if (std::fclose(file.release()) != 0) ok = false;
+    if (std::fclose(file.release()) != 0 && outcome == Copy::Ok) outcome = Copy::Failed;
+    // The checksum is only checked once the declared size was read: a short entry must fail here.
+    if (outcome == Copy::Ok && written != declared) outcome = Copy::Failed;
     // Reports a CRC mismatch once the whole entry was read.
-    if (unzCloseCurrentFile(zip) != UNZ_OK) ok = false;
-    return ok;
+    if (unzCloseCurrentFile(zip) != UNZ_OK && outcome == Copy::Ok) outcome = Copy::Failed;
+    if (outcome != Copy::Ok) std::remove(path.c_str());
+    return outcome;
 }
 
 } // namespace
@@ -83,7 +123,24 @@ bool WqLib::folder_exists(const std::string& path) {
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+WqLib::UnzipLimits WqLib::defaultUnzipLimits() {
+    return {static_cast<std::uint64_t>(WQ_UNZIP_MAX_BYTES), static_cast<std::uint64_t>(WQ_UNZIP_MAX_RATIO),
+            kRatioFreeBytes};
+}
+
+WqLib::UnzipLimits WqLib::unzipLimits() { return s_unzipLimits; }
+
+void WqLib::setUnzipLimits(const UnzipLimits& limits) { s_unzipLimits = limits; }
+
 bool WqLib::unzip(const std::string& folder, const std::string& name, const std::string& destination) {
+    return unzipPack(folder, name, destination).ok;
+}
+
+WqLib::UnzipOutcome WqLib::unzipPack(const std::string& folder, const std::string& name,
+                                     const std::string& destination) {
+    UnzipOutcome outcome;
+    const UnzipLimits limits = s_unzipLimits;
+    std::uint64_t total = 0;
     std::string zipPath = folder + name;
     std::string copyPath = destination + name;
     bool result = true;
@@ -95,20 +152,20 @@ bool WqLib::unzip(const std::string& folder, const std::string& name, const std:
         // App assets cannot be opened as plain files on the device: copy the bytes out first.
         std::string bytes = engine::Files::getInstance()->getDataFromFile(zipPath);
         FILE* copy = std::fopen(copyPath.c_str(), "w");
-        if (!copy) return false;
+        if (!copy) return outcome;
         bool written = std::fwrite(bytes.data(), 1, bytes.size(), copy) == bytes.size();
         if (std::fclose(copy) != 0 || !written) {
             std::remove(copyPath.c_str());
-            return false;
+            return outcome;
         }
         openPath = copyPath;
     }
 
     unzFile zip = unzOpen64(openPath.c_str());
-    if (!zip) return false;
+    if (!zip) return outcome;
     if (unzGoToFirstFile(zip) != UNZ_OK) {
         unzClose(zip);
-        return false;
+        return outcome;
     }
 
     std::vector<char> nameBuffer(256);
@@ -116,32 +173,46 @@ bool WqLib::unzip(const std::string& folder, const std::string& name, const std:
     do {
         if (unzOpenCurrentFile(zip) != UNZ_OK) {
             unzClose(zip);
-            return false;
+            return outcome;
         }
         unz_file_info64 info;
         if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
             unzCloseCurrentFile(zip);
             unzClose(zip);
-            return false;
+            return outcome;
         }
         nameBuffer.resize(info.size_filename + 1);
         if (unzGetCurrentFileInfo64(zip, &info, nameBuffer.data(), static_cast<uLong>(nameBuffer.size()), nullptr, 0,
                                     nullptr, 0) != UNZ_OK) {
             unzCloseCurrentFile(zip);
             unzClose(zip);
-            return false;
+            return outcome;
         }
         // Up to the first NUL: the same name the file system would see.
         std::string entryName(nameBuffer.data());
         std::string path = destination + entryName;
         engine::log("unzip filename : %s", path.c_str());
 
-        if (isSkipped(entryName, path)) {
+        if (isLeftover(entryName, path)) {
             unzCloseCurrentFile(zip);
+        } else if (leadsOutside(entryName)) {
+            unzCloseCurrentFile(zip);
+            ++outcome.skippedOutside;
         } else {
             std::size_t slash = path.rfind('/');
             if (slash != std::string::npos) _mkdir(path.substr(0, slash));
-            if (!copyEntry(zip, path)) result = false;
+            std::uint64_t written = 0;
+            Copy copied = copyEntry(zip, path, info.uncompressed_size,
+                                    entryAllowance(limits, total, info.compressed_size), written);
+            total += written;
+            if (copied == Copy::OverLimit) {
+                // A pack that would unpack past its limits is refused as a whole.
+                engine::log("unzip: %s passes the unpacking limits; stopped", path.c_str());
+                result = false;
+                step = UNZ_END_OF_LIST_OF_FILE;
+                break;
+            }
+            if (copied != Copy::Ok) result = false;
         }
         step = unzGoToNextFile(zip);
     } while (step == UNZ_OK);
@@ -154,7 +225,10 @@ bool WqLib::unzip(const std::string& folder, const std::string& name, const std:
     std::remove(asset ? copyPath.c_str() : zipPath.c_str());
 
     engine::log("unzip complete with result : %d", result ? 1 : 0);
-    return result;
+    if (outcome.skippedOutside > 0)
+        engine::log("unzip: %d entries leading outside the destination skipped", outcome.skippedOutside);
+    outcome.ok = result;
+    return outcome;
 }
 
 std::string WqLib::getMD5(const void* data, std::size_t length) {

@@ -2,6 +2,7 @@
 #include "base/Ref.h"
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,7 +56,8 @@ public:
         TransferFailed, // transport error, time-out or a status other than 200
         BadMD5,         // pack bytes do not match the expected MD5; nothing written
         WriteFailed,    // pack file name refused, or the zip could not be written
-        UnzipFailed,    // pack written but not every entry could be unpacked
+        UnzipFailed,    // pack written but not every entry could be unpacked, or past the unzip limits
+        Incomplete,     // pack unpacked, but entries whose names lead outside were skipped
         Canceled        // cancelled before its completion; its callback does not run
     };
 
@@ -72,8 +74,15 @@ public:
     // True when the request is tied to an owner that has gone since.
     bool isOwnerGone() const;
 
+    // What is downloaded: an answer is text (it gets a terminating 0 byte after a success); a
+    // picture and a pack are binary and stored as they came; a pack is then written and unpacked.
+    enum class Kind { Answer, Picture, Pack };
+
     std::string url;
     std::string postData;
+    Kind kind = Kind::Answer;
+    // Largest body kept; a transfer whose body passes it stops at once and fails. 0: no limit.
+    std::size_t maxBytes = 0;
     int responseCode = -1;
     int dataSize = 0;
     bool isPost = false;

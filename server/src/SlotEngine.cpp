@@ -1,28 +1,10 @@
 #include "SlotEngine.h"
 
+#include "PayLines.h"
+
 #include <algorithm>
 
 namespace {
-
-const IntTable kLines3 = {
-    {3, 4, 5}, {0, 1, 2}, {6, 7, 8}, {0, 4, 8}, {6, 4, 2}, {3, 1, 2}, {3, 7, 8}, {0, 1, 5}, {6, 7, 5},
-    {3, 7, 5}, {3, 1, 5}, {0, 4, 5}, {6, 4, 5}, {0, 4, 2}, {6, 4, 8}, {3, 4, 2}, {3, 4, 8}, {0, 1, 8},
-    {6, 7, 2}, {0, 7, 8}, {6, 1, 2}, {3, 7, 2}, {3, 1, 8}, {0, 7, 2}, {6, 1, 8}, {6, 1, 5}, {0, 7, 5}};
-
-const IntTable kLines4 = {
-    {4, 5, 6, 7},  {0, 1, 2, 3},  {8, 9, 10, 11}, {0, 9, 10, 3}, {8, 1, 2, 11}, {4, 1, 2, 7},
-    {4, 9, 10, 7}, {0, 1, 6, 11}, {8, 9, 6, 3},   {4, 9, 6, 3},  {4, 1, 6, 11}, {0, 5, 6, 3},
-    {8, 5, 6, 11}, {0, 5, 2, 7},  {8, 5, 10, 7},  {4, 5, 2, 7},  {4, 5, 10, 7}, {0, 1, 10, 3},
-    {8, 9, 2, 11}, {0, 9, 10, 11}, {8, 1, 2, 3},  {4, 9, 2, 11}, {4, 1, 10, 3}, {0, 9, 2, 11},
-    {8, 1, 10, 3}, {8, 1, 6, 11}, {0, 9, 6, 3},   {0, 9, 6, 11}, {8, 1, 6, 3},  {8, 5, 2, 3}};
-
-const IntTable kLines5 = {
-    {5, 6, 7, 8, 9},      {0, 1, 2, 3, 4},     {10, 11, 12, 13, 14}, {0, 6, 12, 8, 4},   {10, 6, 2, 8, 14},
-    {5, 1, 2, 3, 9},      {5, 11, 12, 13, 9},  {0, 1, 7, 13, 14},    {10, 11, 7, 3, 4},  {5, 11, 7, 3, 9},
-    {5, 1, 7, 13, 9},     {0, 6, 7, 8, 4},     {10, 6, 7, 8, 14},    {0, 6, 2, 8, 4},    {10, 6, 12, 8, 14},
-    {5, 6, 2, 8, 9},      {5, 6, 12, 8, 9},    {0, 1, 12, 3, 4},     {10, 11, 2, 13, 14}, {0, 11, 12, 13, 4},
-    {10, 1, 2, 3, 14},    {5, 11, 2, 13, 9},   {5, 1, 12, 3, 9},     {0, 11, 2, 13, 4},  {10, 1, 12, 3, 14},
-    {10, 1, 7, 13, 4},    {0, 11, 7, 3, 14},   {0, 11, 7, 13, 4},    {10, 1, 7, 3, 14},  {10, 6, 2, 3, 9}};
 
 // Chance in percent that one cell of a spin shows an XP gem; the strips never hold one.
 const int kGemPercent = 3;
@@ -31,12 +13,7 @@ int symbolAt(const IntTable& grid, int columns, int cell) { return grid[cell % c
 
 } // namespace
 
-const IntList& SlotEngine::payLine(int columns, int line) {
-    static const IntList none;
-    const IntTable* table = columns == 3 ? &kLines3 : columns == 4 ? &kLines4 : columns == 5 ? &kLines5 : nullptr;
-    if (!table || line < 1 || line > static_cast<int>(table->size())) return none;
-    return (*table)[line - 1];
-}
+const IntList& SlotEngine::payLine(int columns, int line) { return PayLines::cells(columns, line); }
 
 IntTable SlotEngine::drawGrid(const ThemeDef& theme, std::mt19937_64& random) {
     IntTable grid;

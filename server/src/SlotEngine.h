@@ -23,7 +23,8 @@ public:
     enum Symbol { kTop = 9, kScatter = 10, kWild = 11, kBonus = 12, kGem = 13 };
     static const int kRows = 3;
 
-    // Cells of pay line 1..30 (27 on 3 reels) for 3 to 5 reels; empty outside the table.
+    // Cells of pay line 1..30 (27 on 3 reels) for 3 to 5 reels, from the table the game draws
+    // with; empty outside the table.
     static const IntList& payLine(int columns, int line);
     static IntTable drawGrid(const ThemeDef& theme, std::mt19937_64& random);
     static SpinResult evaluate(const ThemeDef& theme, const IntTable& grid, long long totalBet);

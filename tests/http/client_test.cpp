@@ -272,6 +272,61 @@ TEST_F(HttpClientTest, SyncLoadReturnsTheFinishedRecord) {
     EXPECT_EQ(engine::Director::getInstance()->pendingMainThreadTasks(), 0u);
 }
 
+// A body stops as soon as it passes the limit of its kind, whether its length was declared or
+// not, and an endless one ends too. Answers gain their 0 byte; pictures come as served.
+TEST_F(HttpClientTest, BodiesStopAtTheLimitOfTheirKind) {
+    using Kind = WqURLRequest::Kind;
+    const std::size_t answer = WqHttpClient::kMaxAnswerBytes;
+    const std::size_t picture = WqHttpClient::kMaxPictureBytes;
+    ASSERT_EQ(WqHttpClient::limits().answerBytes, answer);
+    ASSERT_EQ(WqHttpClient::limits().pictureBytes, picture);
+    auto bytes = [](std::size_t n, bool declared = true) {
+        return "/bytes?n=" + std::to_string(n) + (declared ? "" : "&length=0");
+    };
+    struct Case {
+        const char* name;
+        Kind kind;
+        std::string path;
+        std::size_t dataSize; // 0: the request fails
+    };
+    const std::vector<Case> cases = {
+        {"answer at the limit", Kind::Answer, bytes(answer), answer + 1},
+        {"answer at the limit, no length", Kind::Answer, bytes(answer, false), answer + 1},
+        {"answer one over", Kind::Answer, bytes(answer + 1), 0},
+        {"answer one over, no length", Kind::Answer, bytes(answer + 1, false), 0},
+        {"endless answer", Kind::Answer, "/endless", 0},
+        {"picture at the limit", Kind::Picture, bytes(picture), picture},
+        {"picture one over", Kind::Picture, bytes(picture + 1), 0},
+        {"picture one over, no length", Kind::Picture, bytes(picture + 1, false), 0},
+        {"endless picture", Kind::Picture, "/endless/p.png", 0},
+        {"81-byte picture", Kind::Picture, "/png/p.png?w=3&h=2&size=81", 81},
+    };
+    std::vector<Completion> seen(cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        if (cases[i].kind == Kind::Answer)
+            client->startAsyncLoad(seen[i].callback(), url(cases[i].path), "", nullptr, 60);
+        else
+            client->startAsyncPictureLoad(seen[i].callback(), url(cases[i].path), nullptr, 60);
+    }
+    ASSERT_TRUE(pumpUntil([&] {
+        for (const auto& c : seen)
+            if (c.calls == 0) return false;
+        return true;
+    }, 60));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(seen[i].calls, 1);
+        EXPECT_EQ(seen[i].data.size(), cases[i].dataSize);
+        EXPECT_EQ(seen[i].status, cases[i].dataSize ? Status::Ok : Status::TransferFailed);
+        if (cases[i].dataSize && cases[i].kind == Kind::Answer) {
+            EXPECT_EQ(seen[i].data.back(), '\0');
+        }
+        if (cases[i].dataSize && cases[i].kind == Kind::Picture) {
+            EXPECT_NE(seen[i].data.back(), '\0');
+        }
+    }
+}
+
 TEST(HttpClientNames, PackFileNamesThatMayBeWritten) {
     struct Case {
         std::string name;

@@ -1,5 +1,8 @@
 #include "HttpClientTestBase.h"
 
+#include "../wqlib/ZipMaker.h"
+#include "WqLib.h"
+
 #include "2d/ProgressTimer.h"
 #include "2d/Sprite.h"
 
@@ -124,6 +127,63 @@ TEST_F(HttpPackTest, FailedPacksReportTheirOutcome) {
         EXPECT_EQ(seen[i].status, cases[i].status);
     }
     EXPECT_EQ(filesBelow(writable.path()), std::vector<std::string>{});
+}
+
+// Packs that unpack but not whole: skipped entries are reported apart from failures, a short
+// entry or one past the unpacking limits fails. The entries that could be written stay.
+TEST_F(HttpPackTest, PacksThatAreNotWholeSayWhy) {
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string md5;
+        Status status;
+    };
+    const std::vector<Case> cases = {
+        {"entry leading outside", "/outsidepack/pack.zip", server->outsideMd5(), Status::Incomplete},
+        {"entry cut short", "/shortpack/pack.zip", server->shortMd5(), Status::UnzipFailed},
+        {"past the unpacking limits", "/packs/pack.zip", server->packMd5(), Status::UnzipFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The pack's first entry alone passes these limits.
+        WqLib::setUnzipLimits(c.path == "/packs/pack.zip" ? WqLib::UnzipLimits{5, 200, 0} : WqLib::defaultUnzipLimits());
+        Completion done;
+        client->startAsyncDownloadAndUnzip(done.callback(), url(c.path), nullptr, c.md5, nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return done.calls > 0; }));
+        EXPECT_EQ(done.status, c.status);
+        EXPECT_FALSE(fs::exists(dataDir() + "pack.zip"));
+        EXPECT_FALSE(fs::exists(writable.path() + "evil.txt"));
+        fs::remove_all(dataDir());
+    }
+    WqLib::setUnzipLimits(WqLib::defaultUnzipLimits());
+}
+
+// A pack body stops at the pack limit: one at the limit is unpacked, one byte over is not kept.
+TEST_F(HttpPackTest, PackBodyStopsAtThePackLimit) {
+    testsupport::TempDir made;
+    ASSERT_TRUE(testsupport::makeZip(made.path() + "p.zip", {{"sized/a.txt", std::string(3000, 'q')}}));
+    const std::string zip = testsupport::readBytes(made.path() + "p.zip");
+    WqURLRequest* put = client->startSyncLoad(url("/store/sized"), zip);
+    ASSERT_EQ(put->status, Status::Ok);
+    put->release();
+
+    const WqHttpClient::Limits saved = WqHttpClient::limits();
+    EXPECT_EQ(saved.packBytes, 64u * 1024 * 1024) << "the build setting's default";
+    for (std::size_t limit : {zip.size(), zip.size() - 1}) {
+        SCOPED_TRACE(limit);
+        WqHttpClient::Limits lowered = saved;
+        lowered.packBytes = limit;
+        WqHttpClient::setLimits(lowered);
+        Completion done;
+        client->startAsyncDownloadAndUnzip(done.callback(), url("/stored/sized/p.zip"), nullptr,
+                                           WqLib::getMD5(zip.data(), zip.size()), nullptr);
+        WqHttpClient::setLimits(saved);
+        ASSERT_TRUE(pumpUntil([&] { return done.calls > 0; }));
+        const bool fits = limit == zip.size();
+        EXPECT_EQ(done.status, fits ? Status::Ok : Status::TransferFailed);
+        EXPECT_EQ(fs::exists(dataDir() + "sized/a.txt"), fits);
+        fs::remove_all(dataDir());
+    }
 }
 
 // A pack whose owner has gone is neither written nor reported.

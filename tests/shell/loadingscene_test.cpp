@@ -231,6 +231,31 @@ TEST_F(LoadingSceneTest, GuestLoginFillsTheGameStateAndFadesToTheMainScreen) {
     EXPECT_EQ(count("/notice/checkReward"), 1);
 }
 
+TEST_F(LoadingSceneTest, SlowPicturesNeverHoldTheWayToTheMainScreen) {
+    // The server holds back each picture of the login answer for a while.
+    for (const char* picture : {"/pictures/event_1.png", "/pictures/promotion_1.png", "/pictures/news_1.png",
+                                "/pictures/news_2.png"})
+        ASSERT_TRUE(server.arm(picture, "delay", 1, "delay_ms=3000"));
+    LoadingScene* loading = start();
+    ASSERT_NE(loading, nullptr);
+    ASSERT_TRUE(waitForLoginChoice());
+    touches.tapNode(loading->guestButton);
+    ASSERT_TRUE(answerAlert(false)) << "the pending reward alert did not come";
+    ASSERT_TRUE(runUntil(mainSceneRunning));
+
+    std::vector<std::string> pictures;
+    if (StaticVars::s_eventPacket) pictures.push_back(StaticVars::s_eventPacket->picture);
+    for (auto* promotion : StaticVars::s_promotionPacket) pictures.push_back(promotion->picture);
+    for (auto* news : StaticVars::s_newsPacket) pictures.push_back(news->picture);
+    ASSERT_EQ(pictures.size(), 4u);
+    // The main screen came while the pictures were still on their way; they land later.
+    for (const std::string& picture : pictures) EXPECT_FALSE(CommonLayer::isPictureCached(picture)) << picture;
+    EXPECT_TRUE(runUntil([&] {
+        return std::all_of(pictures.begin(), pictures.end(),
+                           [](const std::string& p) { return CommonLayer::isPictureCached(p); });
+    }));
+}
+
 TEST_F(LoadingSceneTest, WithoutItsFontsTheScreenStillLeadsToTheMainScreen) {
     // The app's assets without any font: the status line and the guest label cannot be made.
     testsupport::TempDir assets;
@@ -485,6 +510,38 @@ TEST_F(LoadingSceneTest, ALoginAnswerAfterARestartNeverReachesTheOldScreen) {
     EXPECT_EQ(StaticVars::s_userPacket, nullptr);
     EXPECT_EQ(count("/notice/checkReward"), 0);
     EXPECT_TRUE(waitForLoginChoice());
+}
+
+TEST_F(LoadingSceneTest, ALoginAnswerWithoutAUsableUserIdIsAFailedLogin) {
+    holdServerCheck();
+    LoadingScene* loading = start();
+    ASSERT_NE(loading, nullptr);
+    struct Case {
+        const char* name;
+        std::string userPacket;
+    };
+    const std::vector<Case> cases = {
+        {"numeric", R"({"user_id":42,"facebook_id":"f"})"},
+        {"empty", R"({"user_id":"","facebook_id":"f"})"},
+        {"zero", R"({"user_id":"0","facebook_id":"f"})"},
+        {"huge", R"({"user_id":"99999999999","facebook_id":"f"})"},
+        {"negative", R"({"user_id":"-7","facebook_id":"f"})"},
+        {"no user packet", ""},
+    };
+    // Five of them are sent again; the sixth shows the network error.
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const std::string user = cases[i].userPacket.empty() ? "" : R"(,"user_packet":)" + cases[i].userPacket;
+        loading->onResponse_LoginUser(answer(R"({"result_packet":{"status":0})" + user +
+                                             R"(,"promotion_packet":[{"picture":"","open_rate":"10"}]})"));
+        EXPECT_EQ(StaticVars::s_userPacket, nullptr);
+        EXPECT_TRUE(StaticVars::s_promotionPacket.empty()) << "nothing of a failed login is kept";
+        EXPECT_FALSE(loading->rewardChecked);
+        EXPECT_EQ(loading->retryCount, static_cast<int>(std::min<std::size_t>(i + 1, 5)));
+        EXPECT_EQ(errorPopup(loading) != nullptr, i + 1 == cases.size());
+    }
+    EXPECT_EQ(loading->loadingLabel->getString(), "Network Error.....");
+    EXPECT_EQ(count("/notice/checkReward"), 0);
 }
 
 TEST_F(LoadingSceneTest, ALoginListThatIsEmptyKeepsTheListOfTheEarlierLogin) {

@@ -194,6 +194,15 @@ TEST_F(HotelPacks, VersionOneComesFromTheAssetsWithoutADownload) {
     EXPECT_EQ(CommonLayer::initHotelData(3), PackState::Current);
 }
 
+TEST_F(HotelPacks, AssetWithAnEntryLeadingOutsideIsNotRecorded) {
+    ASSERT_TRUE(writeZip(assets + "hotel2.zip", {{"hotel2/bg.jpg", "background"}, {"../../evil.jpg", "x"}}));
+    setHotel(2, 1, url("/status/404"));
+    EXPECT_EQ(CommonLayer::initHotelData(2), PackState::Failed);
+    EXPECT_EQ(shell::readFile(data() + "hotel2/bg.jpg"), "background") << "the other entries are unpacked";
+    EXPECT_EQ(CommonLayer::getHotelVersion(2), 0);
+    EXPECT_EQ(WqHttpClient::getInstance()->getRequestCount(), 0u);
+}
+
 TEST_F(HotelPacks, UpToDatePackIsLeftAlone) {
     Settings::getInstance()->setStringForKey(kKey, R"({"hotel_data":[{"hotel_version":"2"}]})");
     setHotel(1, 2, url("/packs/hotel1.zip?v=2"), server->packMd5());
@@ -244,17 +253,26 @@ TEST_F(HotelPacks, NewerVersionIsDownloadedAndTheDownloadedVersionRecorded) {
 struct FailedDownloadCase {
     const char* name;
     const char* path;
-    bool goodChecksum; // else the not-a-zip body's checksum
+    // The checksum the list gives, among the fixture server's.
+    std::string (*checksum)(const httptest::HttpTestServer&);
 };
+
+std::string packMd5(const httptest::HttpTestServer& s) { return s.packMd5(); }
+std::string notZipMd5(const httptest::HttpTestServer& s) { return s.notZipMd5(); }
+std::string outsideMd5(const httptest::HttpTestServer& s) { return s.outsideMd5(); }
+std::string shortMd5(const httptest::HttpTestServer& s) { return s.shortMd5(); }
 
 class HotelPackFailures : public HotelPacks, public ::testing::WithParamInterface<FailedDownloadCase> {};
 
 TEST_P(HotelPackFailures, AreNotRecordedAndTheWaitingScreenIsTold) {
     const FailedDownloadCase& c = GetParam();
     Settings::getInstance()->setStringForKey(kKey, R"({"hotel_data":[{"hotel_version":"1"}]})");
-    setHotel(1, 2, url(c.path), c.goodChecksum ? server->packMd5() : server->notZipMd5());
+    setHotel(1, 2, url(c.path), c.checksum(*server));
     startScreen()->installHotelPack(1, [] { ADD_FAILURE() << "ready after a failed download"; });
     EXPECT_TRUE(screen->indicatorShown);
+    // A request leaves the client's list a moment before its completion is queued: wait for the
+    // outcome itself.
+    ASSERT_TRUE(pumpUntil([&] { return warningOn(screen) != nullptr; }));
     ASSERT_TRUE(pumpUntilIdle());
     EXPECT_EQ(CommonLayer::getHotelVersion(1), 1) << "a failed pack was recorded as installed";
     EXPECT_FALSE(screen->indicatorShown) << "the busy indicator spins for ever";
@@ -269,9 +287,12 @@ TEST_P(HotelPackFailures, AreNotRecordedAndTheWaitingScreenIsTold) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Downloads, HotelPackFailures,
-                         ::testing::Values(FailedDownloadCase{"badChecksum", "/badpack/hotel1.zip", true},
-                                           FailedDownloadCase{"notFound", "/status/404", true},
-                                           FailedDownloadCase{"notAZip", "/notzip/hotel1.zip", false}),
+                         ::testing::Values(FailedDownloadCase{"badChecksum", "/badpack/hotel1.zip", packMd5},
+                                           FailedDownloadCase{"notFound", "/status/404", packMd5},
+                                           FailedDownloadCase{"notAZip", "/notzip/hotel1.zip", notZipMd5},
+                                           FailedDownloadCase{"entryLeadingOutside", "/outsidepack/hotel1.zip",
+                                                              outsideMd5},
+                                           FailedDownloadCase{"entryCutShort", "/shortpack/hotel1.zip", shortMd5}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HotelPacks, SecondRequestJoinsTheRunningDownload) {

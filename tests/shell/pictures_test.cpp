@@ -1,7 +1,11 @@
-// The picture cache under "images/": cache names (plain, generated, refused), the blocking
-// download against a loopback server, and that only whole answers ever count as cached.
+// The picture cache under "images/": cache names (plain, generated, refused), the background
+// download against a loopback server, and that only whole answers that read as pictures ever
+// count as cached.
 #include "ShellFixture.h"
 
+#include "WqHttpClient.h"
+
+#include "2d/Label.h"
 #include "base/Log.h"
 #include "platform/Files.h"
 
@@ -115,6 +119,16 @@ private:
 class PictureDownload : public shell::HttpServerTest {
 protected:
     std::string images() const { return writable.path() + "images/"; }
+    // Starts the download and steps frames until its outcome is known; whether it was stored.
+    bool download(const std::string& address) {
+        bool done = false, stored = false;
+        CommonLayer::downloadImage(address, [&](bool s) {
+            done = true;
+            stored = s;
+        });
+        EXPECT_TRUE(frames.stepUntilRealTime([&] { return done; }, 30)) << address;
+        return stored;
+    }
     // Every file left in the cache folder.
     std::vector<std::string> cacheFiles() const {
         std::vector<std::string> names;
@@ -125,11 +139,11 @@ protected:
 };
 
 TEST_F(PictureDownload, CompleteAnswerIsStoredUnderItsNameAndNothingElse) {
-    const std::string address = url("/text/promo_1.png?v=2");
-    CommonLayer::downloadImage(address);
+    const std::string address = url("/png/promo_1.png?v=2");
+    EXPECT_TRUE(download(address));
     EXPECT_TRUE(CommonLayer::isPictureCached(address));
     EXPECT_EQ(CommonLayer::pictureCachePath(address), images() + "promo_1.png?v=2");
-    EXPECT_EQ(shell::readFile(images() + "promo_1.png?v=2"), "ok");
+    EXPECT_EQ(shell::readFile(images() + "promo_1.png?v=2"), shell::pngBytes(1, 1)) << "bytes as served";
     EXPECT_EQ(cacheFiles(), std::vector<std::string>{"promo_1.png?v=2"}) << "a temporary file was left behind";
 }
 
@@ -137,7 +151,7 @@ TEST_F(PictureDownload, FailedAnswersLeaveTheCacheEmpty) {
     // Not found, a server error, and a 200 with nothing in it.
     for (const std::string path : {"/status/404", "/status/500", "/empty"}) {
         const std::string address = url(path);
-        CommonLayer::downloadImage(address);
+        EXPECT_FALSE(download(address)) << path;
         EXPECT_FALSE(CommonLayer::isPictureCached(address)) << path;
     }
     EXPECT_TRUE(cacheFiles().empty());
@@ -147,7 +161,7 @@ TEST_F(PictureDownload, AnswerCutShortIsNotCached) {
     TruncatingServer truncating;
     ASSERT_TRUE(truncating.ok());
     const std::string address = truncating.url("/news/n1.png");
-    CommonLayer::downloadImage(address);
+    EXPECT_FALSE(download(address));
     EXPECT_FALSE(CommonLayer::isPictureCached(address));
     EXPECT_TRUE(cacheFiles().empty());
 }
@@ -155,49 +169,152 @@ TEST_F(PictureDownload, AnswerCutShortIsNotCached) {
 TEST_F(PictureDownload, CachedPictureIsNeverFetchedAgain) {
     // The server would hold this request for a minute and then answer "released".
     const std::string address = url("/hold/e1.png?key=never");
-    ASSERT_TRUE(CommonLayer::storePicture(address, "kept", 4));
-    CommonLayer::downloadImage(address);
-    EXPECT_EQ(shell::readFile(CommonLayer::pictureCachePath(address)), "kept");
+    const std::string kept = shell::pngBytes(7, 7);
+    ASSERT_TRUE(CommonLayer::storePicture(address, kept.data(), kept.size()));
+    bool stored = false;
+    CommonLayer::downloadImage(address, [&](bool s) { stored = s; });
+    EXPECT_TRUE(stored) << "a cached picture is answered at once";
+    EXPECT_EQ(WqHttpClient::getInstance()->getRequestCount(), 0u);
+    EXPECT_EQ(shell::readFile(CommonLayer::pictureCachePath(address)), kept);
 }
 
 TEST_F(PictureDownload, AddressesSharingTheirLastPartKeepTheirOwnPictures) {
-    const std::string first = url("/text/17/picture?type=large");
-    const std::string second = url("/packs/18/picture?type=large");
-    CommonLayer::downloadImage(first);
-    CommonLayer::downloadImage(second);
+    const std::string first = url("/png/17/picture?type=large&w=2");
+    const std::string second = url("/png/18/picture?type=large&w=3");
+    EXPECT_TRUE(download(first));
+    EXPECT_TRUE(download(second));
     ASSERT_TRUE(CommonLayer::isPictureCached(first));
     ASSERT_TRUE(CommonLayer::isPictureCached(second));
-    EXPECT_EQ(shell::readFile(CommonLayer::pictureCachePath(first)), "ok");
-    EXPECT_NE(shell::readFile(CommonLayer::pictureCachePath(second)), "ok");
+    EXPECT_EQ(shell::readFile(CommonLayer::pictureCachePath(first)), shell::pngBytes(2, 1));
+    EXPECT_EQ(shell::readFile(CommonLayer::pictureCachePath(second)), shell::pngBytes(3, 1));
     EXPECT_EQ(cacheFiles().size(), 2u);
 }
 
 TEST_F(PictureDownload, RefusedAndNonWebAddressesWriteNothing) {
-    shell::writeFile(writable.path() + "secret.png", "local file");
-    for (const std::string& address : {url("/text/.."), url("/text/a.png?to=/x"),
+    // A real picture, so that only the refused protocol keeps it out of the cache.
+    shell::writeFile(writable.path() + "secret.png", shell::pngBytes(4, 4));
+    for (const std::string& address : {url("/png/.."), url("/png/a.png?to=/x"),
                                        std::string("file://") + writable.path() + "secret.png"}) {
-        CommonLayer::downloadImage(address);
+        EXPECT_FALSE(download(address)) << address;
         EXPECT_FALSE(CommonLayer::isPictureCached(address)) << address;
     }
     EXPECT_TRUE(cacheFiles().empty());
 }
 
 TEST_F(PictureDownload, LeftoverTemporaryFileDoesNotCountAsCached) {
-    const std::string address = url("/text/ev.png");
+    const std::string address = url("/png/ev.png");
     fs::create_directories(images());
     shell::writeFile(images() + ".ev.png.part", "half");
     EXPECT_FALSE(CommonLayer::isPictureCached(address));
-    CommonLayer::downloadImage(address);
-    EXPECT_EQ(shell::readFile(images() + "ev.png"), "ok");
+    EXPECT_TRUE(download(address));
+    EXPECT_EQ(shell::readFile(images() + "ev.png"), shell::pngBytes(1, 1));
 }
 
 TEST_F(PictureDownload, StoreThatCannotBeCompletedReportsFailureAndCleansUp) {
     const std::string address = url("/text/busy.png");
     // A folder in the way of the final name: the rename fails.
     fs::create_directories(images() + "busy.png/inside");
-    EXPECT_FALSE(CommonLayer::storePicture(address, "bytes", 5));
+    const std::string picture = shell::pngBytes(2, 2);
+    EXPECT_FALSE(CommonLayer::storePicture(address, picture.data(), picture.size()));
     EXPECT_FALSE(fs::exists(images() + ".busy.png.part"));
     EXPECT_TRUE(fs::is_directory(images() + "busy.png"));
+}
+
+TEST_F(PictureDownload, DownloadsGoOnInTheBackgroundAndTheirPicturesLandLater) {
+    // An answer held for a while, an endless trickle of bytes, and the same late address asked
+    // again while it is on its way.
+    const std::string late = url("/png/late.png?ms=1500&w=5&h=6");
+    const std::string trickle = url("/trickle/t.png");
+    int lateLanded = 0, trickleLanded = 0;
+    bool trickleStored = true;
+    CommonLayer::downloadImage(late, [&](bool stored) { lateLanded += stored ? 1 : 100; });
+    CommonLayer::downloadImage(trickle, [&](bool stored) {
+        ++trickleLanded;
+        trickleStored = stored;
+    });
+    CommonLayer::downloadImage(late, [&](bool stored) { lateLanded += stored ? 1 : 100; });
+    // Back at once, before any of it arrived.
+    EXPECT_FALSE(CommonLayer::isPictureCached(late));
+    EXPECT_EQ(WqHttpClient::getInstance()->getRequestCount(), 2u) << "the second ask joins the first download";
+
+    ASSERT_TRUE(frames.stepUntilRealTime([&] { return lateLanded > 0; }, 30));
+    EXPECT_EQ(lateLanded, 2) << "both callers hear of the stored picture";
+    EXPECT_EQ(shell::readFile(CommonLayer::pictureCachePath(late)), shell::pngBytes(5, 6));
+    EXPECT_EQ(trickleLanded, 0) << "the trickle is still coming";
+    EXPECT_FALSE(CommonLayer::isPictureCached(trickle));
+
+    // Cancelled (as a restart does): its caller hears of the failure, and it may be asked again.
+    WqHttpClient::getInstance()->cancelAllRequest();
+    ASSERT_TRUE(frames.stepUntilRealTime([&] { return trickleLanded > 0; }, 30));
+    EXPECT_FALSE(trickleStored);
+    EXPECT_EQ(trickleLanded, 1);
+    CommonLayer::downloadImage(trickle);
+    EXPECT_EQ(WqHttpClient::getInstance()->getRequestCount(), 1u);
+    WqHttpClient::getInstance()->cancelAllRequest();
+}
+
+TEST_F(PictureDownload, AScreenThatHasGoneGetsNothingButThePictureIsStored) {
+    const std::string address = url("/png/gone.png?ms=300");
+    bool called = false;
+    {
+        WqLifeToken screen;
+        CommonLayer::downloadImage(address, [&](bool) { called = true; }, &screen);
+    }
+    ASSERT_TRUE(frames.stepUntilRealTime([&] { return CommonLayer::isPictureCached(address); }, 30));
+    finishRequests();
+    EXPECT_FALSE(called);
+}
+
+TEST_F(PictureDownload, OnlyPicturesOfAUsableSizeAreCachedAndARefusedOneIsFetchedAgain) {
+    struct Case {
+        const char* name;
+        std::string path;
+    };
+    const std::vector<Case> refused = {
+        {"text", "/text/junk.png"},
+        {"junk bytes", "/bytes?n=5000"},
+        {"wider than any screen", "/png/wide.png?w=5000&h=10"},
+        {"no width", "/png/flat.png?w=0&h=10"},
+        {"over the picture limit", "/png/fat.png?size=" + std::to_string(WqHttpClient::kMaxPictureBytes + 1)},
+        {"endless", "/endless/e.png"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(download(url(c.path)));
+        EXPECT_FALSE(CommonLayer::isPictureCached(url(c.path)));
+    }
+    EXPECT_TRUE(cacheFiles().empty());
+    EXPECT_TRUE(download(url("/png/fit.png?w=4096&h=4096&size=" + std::to_string(WqHttpClient::kMaxPictureBytes))));
+
+    // Junk first, a picture the next time the same address is asked for.
+    const std::string address = url("/stored/later/p.png");
+    WqURLRequest* put = WqHttpClient::getInstance()->startSyncLoad(url("/store/later"), "not a picture");
+    put->release();
+    EXPECT_FALSE(download(address));
+    const std::string picture = shell::pngBytes(9, 9);
+    put = WqHttpClient::getInstance()->startSyncLoad(url("/store/later"), picture);
+    put->release();
+    EXPECT_TRUE(download(address));
+    EXPECT_EQ(shell::readFile(CommonLayer::pictureCachePath(address)), picture);
+}
+
+TEST(PictureBytes, OnlyHeadersOfPicturesOfAUsableSize) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool storable;
+    };
+    const std::string png = shell::pngBytes(3, 3);
+    const std::vector<Case> cases = {
+        {"png", png, true},
+        {"largest", shell::pngBytes(4096, 4096), true},
+        {"too tall", shell::pngBytes(10, 4097), false},
+        {"zero height", shell::pngBytes(10, 0), false},
+        {"signature only", png.substr(0, 8), false},
+        {"text", "ok", false},
+        {"empty", "", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CommonLayer::isStorablePicture(c.bytes.data(), c.bytes.size()), c.storable) << c.name;
 }
 
 } // namespace

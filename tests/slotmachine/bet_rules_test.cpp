@@ -2,7 +2,7 @@
 // server's answer and the pay table's lines.
 #include "Model.h"
 #include "PayoutLayer.h"
-#include "SlotGameScene.h"
+#include "SlotRules.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +18,20 @@ Model::ThemePacket makeTheme(int type, int betMin, int fixedCost) {
 
 TEST(SlotBetList, FollowsTableOrderAndPlayerLevel) {
     const std::vector<Model::BetInfoPacket> table = {{1, 50}, {1, 200}, {5, 500}, {3, 300}};
-    EXPECT_EQ(SlotGameScene::buildBetList(makeTheme(1, 100, 0), 3, table), (std::vector<int>{100, 200, 300}));
-    EXPECT_EQ(SlotGameScene::buildBetList(makeTheme(1, 100, 0), 5, table), (std::vector<int>{100, 200, 500, 300}));
-    EXPECT_EQ(SlotGameScene::buildBetList(makeTheme(3, 100, 25), 5, table), (std::vector<int>{25}));
+    EXPECT_EQ(SlotRules::buildBetList(makeTheme(1, 100, 0), 3, table), (std::vector<int>{100, 200, 300}));
+    EXPECT_EQ(SlotRules::buildBetList(makeTheme(1, 100, 0), 5, table), (std::vector<int>{100, 200, 500, 300}));
+    EXPECT_EQ(SlotRules::buildBetList(makeTheme(3, 100, 25), 5, table), (std::vector<int>{25}));
     // Repeats stay: the table is the server's.
-    EXPECT_EQ(SlotGameScene::buildBetList(makeTheme(1, 100, 0), 1, {{1, 200}, {1, 200}}),
+    EXPECT_EQ(SlotRules::buildBetList(makeTheme(1, 100, 0), 1, {{1, 200}, {1, 200}}),
               (std::vector<int>{100, 200, 200}));
 }
 
 TEST(SlotBetList, StoredBetOnlyWhenOffered) {
     const std::vector<int> bets = {100, 200, 300};
-    EXPECT_EQ(SlotGameScene::chooseStartBet(bets, 300), 300);
-    EXPECT_EQ(SlotGameScene::chooseStartBet(bets, 250), 100);
-    EXPECT_EQ(SlotGameScene::chooseStartBet(bets, 0), 100);
-    EXPECT_EQ(SlotGameScene::chooseStartBet({}, 300), 0);
+    EXPECT_EQ(SlotRules::chooseStartBet(bets, 300), 300);
+    EXPECT_EQ(SlotRules::chooseStartBet(bets, 250), 100);
+    EXPECT_EQ(SlotRules::chooseStartBet(bets, 0), 100);
+    EXPECT_EQ(SlotRules::chooseStartBet({}, 300), 0);
 }
 
 TEST(SlotBetList, StepWrapsAndNeverSticksOnRepeats) {
@@ -49,7 +49,7 @@ TEST(SlotBetList, StepWrapsAndNeverSticksOnRepeats) {
         {{100, 200, 200, 500}, 500, false, 200}, {{200, 200}, 200, true, 200},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SlotGameScene::stepBet(c.bets, c.current, c.up), c.expected)
+        EXPECT_EQ(SlotRules::stepBet(c.bets, c.current, c.up), c.expected)
             << "from " << c.current << (c.up ? " up" : " down");
 }
 
@@ -58,10 +58,22 @@ TEST(SlotBetList, StepsUpThroughARepeatedListAndBack) {
     int bet = 100;
     std::vector<int> seen;
     for (int i = 0; i < 4; ++i) {
-        bet = SlotGameScene::stepBet(bets, bet, true);
+        bet = SlotRules::stepBet(bets, bet, true);
         seen.push_back(bet);
     }
     EXPECT_EQ(seen, (std::vector<int>{200, 500, 100, 200}));
+}
+
+TEST(SlotBetList, PerLineBetAndFreeSpinsStayInBounds) {
+    EXPECT_EQ(SlotRules::betPerLine(2500, 25), 100);
+    EXPECT_EQ(SlotRules::betPerLine(99, 25), 3);
+    EXPECT_EQ(SlotRules::betPerLine(2500, 0), 0) << "a theme without lines";
+    const std::vector<int> freeSpins = {4, 0, 9};
+    struct Case {
+        int theme, left;
+    } cases[] = {{1, 4}, {2, 0}, {3, 9}, {0, 0}, {4, 0}, {-1, 0}};
+    for (const Case& c : cases) EXPECT_EQ(SlotRules::freeSpinsLeft(freeSpins, c.theme), c.left) << "theme " << c.theme;
+    EXPECT_EQ(SlotRules::lastBetKey(12), "last_bet_12");
 }
 
 TEST(SlotAnswer, CollectionPositionMustNameAVisibleCell) {
@@ -69,7 +81,7 @@ TEST(SlotAnswer, CollectionPositionMustNameAVisibleCell) {
         int position, columns, expected;
     } cases[] = {{-1, 5, -1}, {0, 5, 0}, {14, 5, 14}, {15, 5, -1}, {8, 3, 8}, {9, 3, -1}, {-7, 3, -1}, {11, 4, 11}, {12, 4, -1}};
     for (const Case& c : cases)
-        EXPECT_EQ(SlotGameScene::checkedCollectionPosition(c.position, c.columns), c.expected) << c.position;
+        EXPECT_EQ(SlotRules::checkedCollectionPosition(c.position, c.columns), c.expected) << c.position;
 }
 
 TEST(PayTableLines, ReadFromTheRowsEnd) {

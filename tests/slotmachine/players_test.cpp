@@ -3,6 +3,8 @@
 // come back late.
 #include "SlotMachineFixture.h"
 
+#include "../http/HttpTestServer.h"
+
 #include "WqURLRequest.h"
 
 #include "2d/ParticleSystem.h"
@@ -143,6 +145,23 @@ TEST_F(SlotPlayersTest, CachedPictureShowsAtOnce) {
     engine::Node* shown = machine->playerSlots[0]->getChildByTag(TAG_PLAYER_PICTURE);
     ASSERT_NE(shown, nullptr);
     EXPECT_FLOAT_EQ(shown->getScaleX() * shown->getContentSize().width, 100);
+}
+
+TEST_F(SlotPlayersTest, DownloadedPictureIsStoredAsServedAndShown) {
+    httptest::HttpTestServer pictures;
+    ASSERT_TRUE(pictures.start());
+    ASSERT_NE(open(2), nullptr);
+    // An 81-byte picture: its cached copy must be those 81 bytes, nothing added.
+    const std::string url = pictures.url("/png/u81.png?w=3&h=2&size=81");
+    answer(R"({"result_packet":{"status":0},"players":[{"player_id":"81","facebook_pic":")" + url + R"("}],"play_logs":[)" +
+           log(81, 1, 1, -60) + "]}");
+    frames.advance(1.0);
+    engine::Sprite* frame = machine->playerSlots[0];
+    ASSERT_TRUE(frames.stepUntilRealTime([&] { return frame->getChildByTag(TAG_PLAYER_PICTURE) != nullptr; }, 30));
+    std::ifstream in(CommonLayer::pictureCachePath(url, kProfile), std::ios::binary);
+    const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(stored.size(), 81u);
+    EXPECT_EQ(stored.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
 }
 
 TEST_F(SlotPlayersTest, FailedAnswerChangesNothing) {

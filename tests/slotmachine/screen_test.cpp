@@ -11,12 +11,20 @@
 #include "TopBar.h"
 #include "WqLib.h"
 
+#include "TempDir.h"
+
+#include "base/Log.h"
+#include "platform/Files.h"
 #include "platform/Settings.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace slotmachine;
 using engine::Node;
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -364,6 +372,40 @@ TEST_F(SlotScreenTest, LevelUpWithoutNewMaximumShowsNeither) {
     // Closed by the player, the waiting result goes on within a second.
     dynamic_cast<ModalLayer*>(popup)->menuActionClose();
     EXPECT_TRUE(frames.stepUntil([&] { return machine->spinButton->getEnable(); }, 90));
+}
+
+TEST_F(SlotScreenTest, LevelUpAndNewHotelWithoutTheirArtLeaveNoModalAndTheMachineSpinsOn) {
+    // The app's assets without the two popups' backgrounds.
+    testsupport::TempDir assets;
+    for (const auto& entry : fs::recursive_directory_iterator(TEST_ASSETS_DIR)) {
+        const fs::path to = fs::path(assets.path()) / fs::relative(entry.path(), TEST_ASSETS_DIR);
+        const std::string name = fs::relative(entry.path(), TEST_ASSETS_DIR).generic_string();
+        if (entry.is_directory()) fs::create_directories(to);
+        else if (name != "ui/levelup_bg.png" && name != "ui/bg_unlock.png") fs::copy_file(entry.path(), to);
+    }
+    engine::Files::getInstance()->setSearchPaths({assets.path()});
+    allowEngineErrors();
+
+    setPlayer(20, 100000);
+    auto* opening = new Model::HotelPacket();
+    opening->openLevel = 20;
+    opening->version = 1;
+    StaticVars::s_hotelPacket.pushBack(opening);
+    opening->release();
+    ASSERT_NE(open(1), nullptr);
+    giveResult(machine, grid(3, 1), -1, true);
+    machine->stopSpin();
+    EXPECT_EQ(machine->getChildByTag(TAG_LEVEL_UP_POPUP), nullptr);
+    EXPECT_TRUE(engine::Log::contains("check newhotel: _hotel: 0, hotel_open_level: 20")) << "the new hotel is still offered";
+
+    // The result goes on, the new hotel's popup leaves nothing behind, and the next spin starts.
+    ASSERT_TRUE(frames.stepUntil([&] { return machine->spinButton->getEnable(); }, 120));
+    frames.advance(1.5);
+    EXPECT_EQ(machine->getChildByTag(TAG_LEVEL_UP_POPUP), nullptr);
+    EXPECT_TRUE(engine::Log::contains("slot machine: no new-hotel picture; the popup is left out"));
+    ASSERT_TRUE(machine->spinButton->getEnable());
+    touches.tapNode(machine->spinButton);
+    EXPECT_TRUE(machine->slotPanel->running) << "a touch on the spin button was swallowed";
 }
 
 TEST_F(SlotScreenTest, NoLeavingWhileTheReelsTurn) {

@@ -4,7 +4,7 @@
 #include "DoubleGameLayer.h"
 #include "Model.h"
 #include "Player.h"
-#include "SlotGameScene.h"
+#include "SlotRules.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ TEST(WinLines, ListsOfDifferentLengthsAreWalkedToTheShortest) {
         {"fewer counts", {1, 2}, {{0, 1, 2}, {3, 4, 5}}, {}, 0},
     };
     for (const Case& c : cases) {
-        const auto list = SlotGameScene::buildWinDatas(packet(10, c.lines, c.points, c.counts), 3);
+        const auto list = SlotRules::buildWinDatas(packet(10, c.lines, c.points, c.counts), 3);
         EXPECT_EQ(list.size(), c.expected) << c.name;
         for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].line, c.lines[i]) << c.name;
     }
@@ -49,7 +49,7 @@ TEST(WinLines, ListsOfDifferentLengthsAreWalkedToTheShortest) {
 
 TEST(WinLines, CellsOutsideTheGridAreSkippedAndTheCountHeldToTheCells) {
     // 3 reels: cells 0 to 8.
-    const auto list = SlotGameScene::buildWinDatas(
+    const auto list = SlotRules::buildWinDatas(
         packet(10, {1, 2, 3}, {{0, 9, 1, -1, 2}, {3, 4, 5}, {6, 7}}, {3, 99, -2}), 3);
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].cells, (std::vector<int>{0, 1, 2}));
@@ -66,13 +66,13 @@ TEST(WinLines, CellNumbersBecomeReelSpriteIndexes) {
     const std::vector<Case> cases = {{0, 5, 0},  {1, 5, 3},   {4, 5, 12}, {5, 5, 1}, {14, 5, 14}, {7, 3, 5},
                                      {5, 3, 7}, {8, 4, 2}, {15, 5, -1}, {-1, 5, -1}, {3, 0, -1}};
     for (const Case& c : cases)
-        EXPECT_EQ(SlotGameScene::spriteIndexOfCell(c.cell, c.columns), c.index) << c.cell << " of " << c.columns;
+        EXPECT_EQ(SlotRules::spriteIndexOfCell(c.cell, c.columns), c.index) << c.cell << " of " << c.columns;
 }
 
 // ---- Presentation by size
 
 TEST(WinShow, ChosenByKindThenByTheWholeStake) {
-    using Show = SlotGameScene::WinShow;
+    using Show = SlotRules::WinShow;
     struct Case {
         const char* name;
         Model::SlotResultPacket result;
@@ -89,13 +89,13 @@ TEST(WinShow, ChosenByKindThenByTheWholeStake) {
         {"five of a kind small", packet(10, {1}, {{0, 1, 2, 3, 4}}, {5}), Show::FiveOfAKind},
         {"jackpot beats all", packet(5000, {1}, {{0, 1, 2, 3, 4}}, {5}, true), Show::Jackpot},
     };
-    for (const Case& c : cases) EXPECT_EQ(SlotGameScene::chooseWinShow(c.result, 100), c.show) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(SlotRules::chooseWinShow(c.result, 100), c.show) << c.name;
 }
 
 TEST(WinShow, LargeStakesDoNotOverflowTheThresholds) {
     // 10 x 300,000,000 is beyond 32 bits; a small win stays small.
-    EXPECT_EQ(SlotGameScene::chooseWinShow(packet(1000, {1}, {{0, 1, 2}}, {3}), 300000000),
-              SlotGameScene::WinShow::WinSound);
+    EXPECT_EQ(SlotRules::chooseWinShow(packet(1000, {1}, {{0, 1, 2}}, {3}), 300000000),
+              SlotRules::WinShow::WinSound);
 }
 
 TEST(WinShow, WinLabelShrinksFromSevenDigits) {
@@ -104,7 +104,7 @@ TEST(WinShow, WinLabelShrinksFromSevenDigits) {
         float scale;
     };
     const std::vector<Case> cases = {{0, 1.0f}, {999999, 1.0f}, {1000000, 6 / 7.2f}, {12345678, 6 / 8.4f}, {1000000000, 6 / 10.8f}};
-    for (const Case& c : cases) EXPECT_NEAR(SlotGameScene::winLabelScale(c.score), c.scale, 1e-4) << c.score;
+    for (const Case& c : cases) EXPECT_NEAR(SlotRules::winLabelScale(c.score), c.scale, 1e-4) << c.score;
 }
 
 // ---- Other players' slots
@@ -161,6 +161,27 @@ TEST(PlayerRoster, PlayersFillTheirSlotsWithNamesAndPictures) {
     EXPECT_EQ(players[4].player_id, 12);
     EXPECT_EQ(players[4].name, "Bea");
     EXPECT_EQ(players[4].pictureUrl, "") << "a picture of another type keeps the old one";
+}
+
+TEST(PlayerRoster, DefaultNamesComeFromTheDecimalId) {
+    struct Case {
+        const char* idText; // "player_id" as the answer writes it
+        int id;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"42", 42, "G42"},         {"0042", 42, "G42"},     {"+7", 7, "G7"},
+        {"123456", 123456, "G1234"}, {"00001234567", 1234567, "G1234"}, {"9", 9, "G9"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Player> players = fiveEmpty();
+        ASSERT_TRUE(feed(players, std::string(R"({"result_packet":{"status":0},"players":[{"player_id":")") +
+                                      c.idText + R"("}]})"))
+            << c.idText;
+        EXPECT_EQ(players[0].player_id, c.id) << c.idText;
+        EXPECT_EQ(players[0].name, c.name) << c.idText;
+        EXPECT_EQ(PlayerRoster::defaultName(c.id), c.name);
+    }
 }
 
 TEST(PlayerRoster, ANewPlayerDropsTheOldPlayersWaitingSpins) {

@@ -34,12 +34,16 @@ protected:
         ASSERT_TRUE(testsupport::makeZip(in() + name, entries));
     }
 
+    void TearDown() override { WqLib::setUnzipLimits(WqLib::defaultUnzipLimits()); }
+
     testsupport::TempDir dir;
 };
 
 TEST_F(Unzip, SkipsSystemLeftoversAndFolderEntries) {
     make({{"__MACOSX/._b.png", "mac"}, {"a/.DS_Store", "ds"}, {"a/", ""}, {"a/b.png", "png bytes"}});
-    EXPECT_TRUE(WqLib::unzip(in(), "pack.zip", data()));
+    const WqLib::UnzipOutcome outcome = WqLib::unzipPack(in(), "pack.zip", data());
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_TRUE(outcome.complete()) << "leftovers and folder entries are no loss";
     EXPECT_EQ(testsupport::readBytes(data() + "a/b.png"), "png bytes");
     EXPECT_FALSE(exists(data() + "__MACOSX"));
     EXPECT_FALSE(exists(data() + "a/.DS_Store"));
@@ -57,7 +61,10 @@ TEST_F(Unzip, NamesLeadingOutsideAreNeverWritten) {
     for (const auto& name : bad) entries.push_back({name, "evil"});
     entries.push_back({"good.png", "good"});
     ASSERT_TRUE(testsupport::makeZip(data() + "pack.zip", entries));
-    EXPECT_TRUE(WqLib::unzip(data(), "pack.zip", data()));
+    const WqLib::UnzipOutcome outcome = WqLib::unzipPack(data(), "pack.zip", data());
+    EXPECT_TRUE(outcome.ok) << "skipping them is no failure";
+    EXPECT_EQ(outcome.skippedOutside, static_cast<int>(bad.size()));
+    EXPECT_FALSE(outcome.complete()) << "but the pack is not complete";
     EXPECT_EQ(testsupport::readBytes(data() + "good.png"), "good");
     for (const char* f : {"x1.png", "x2.png", "x3.png", "x4.png", "x5.png", "x6.png", "x7.png"}) {
         EXPECT_FALSE(exists(dir.path() + f)) << f;
@@ -122,6 +129,74 @@ TEST_F(Unzip, CorruptedEntryBytesFailTheResult) {
     ASSERT_TRUE(testsupport::writeBytes(in() + "pack.zip", bytes));
     EXPECT_FALSE(WqLib::unzip(in(), "pack.zip", data()));
     EXPECT_EQ(testsupport::readBytes(data() + "b.txt"), "second"); // the walk goes on
+}
+
+// Puts a 32-bit little-endian value at a place of the bytes.
+void putLe32(std::string& bytes, std::size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+uint32_t getLe32(const std::string& bytes, std::size_t at) {
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+TEST_F(Unzip, EntryEndingBeforeItsDeclaredSizeFails) {
+    make({{"short.txt", std::string(300, 's')}, {"b.txt", "second"}});
+    // The first entry claims ten bytes more than its data holds, in both of its headers (so the
+    // checksum of what is there still matches).
+    std::string bytes = testsupport::readBytes(in() + "pack.zip");
+    ASSERT_EQ(bytes.compare(0, 4, "PK\x03\x04"), 0);
+    const uint32_t size = getLe32(bytes, 22);
+    ASSERT_EQ(size, 300u);
+    putLe32(bytes, 22, size + 10);
+    std::size_t central = bytes.find("PK\x01\x02");
+    ASSERT_NE(central, std::string::npos);
+    putLe32(bytes, central + 24, size + 10);
+    ASSERT_TRUE(testsupport::writeBytes(in() + "pack.zip", bytes));
+
+    EXPECT_FALSE(WqLib::unzip(in(), "pack.zip", data()));
+    EXPECT_FALSE(exists(data() + "short.txt")) << "a short file is not left as if whole";
+    EXPECT_EQ(testsupport::readBytes(data() + "b.txt"), "second");
+}
+
+// Limits lowered for the test: 1000 bytes in all, ratio 10 above 100 bytes.
+TEST_F(Unzip, StopsAndFailsPastTheTotalOrTheRatio) {
+    std::string varied; // hardly compresses
+    for (int i = 0; varied.size() < 2000; ++i) varied += static_cast<char>((i * 7919 + i / 3) % 251);
+    struct Case {
+        const char* name;
+        std::vector<ZipEntry> entries;
+        bool ok;
+    };
+    const std::vector<Case> cases = {
+        {"total reached exactly", {{"a.bin", varied.substr(0, 600)}, {"b.bin", varied.substr(600, 400)}}, true},
+        {"one byte over the total", {{"a.bin", varied.substr(0, 600)}, {"b.bin", varied.substr(600, 401)}}, false},
+        {"stored over the total", {{"a.bin", varied.substr(0, 1001), true}}, false},
+        {"expands past the ratio", {{"a.bin", std::string(900, 'a')}}, false},
+        {"past the ratio but small", {{"a.bin", std::string(100, 'a')}}, true},
+        {"stored never passes the ratio", {{"a.bin", std::string(900, 'a'), true}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WqLib::setUnzipLimits({1000, 10, 100});
+        testsupport::TempDir run;
+        ASSERT_TRUE(testsupport::makeZip(run.path() + "pack.zip", c.entries));
+        EXPECT_EQ(WqLib::unzip(run.path(), "pack.zip", run.path() + "data/"), c.ok);
+        if (!c.ok) {
+            EXPECT_TRUE(engine::Log::contains("passes the unpacking limits"));
+            EXPECT_FALSE(exists(run.path() + "data/b.bin")) << "the walk goes no further";
+            EXPECT_FALSE(exists(run.path() + "data/a.bin") && c.entries.size() == 1) << "no part of it is left";
+        }
+        engine::Log::clear();
+    }
+}
+
+TEST_F(Unzip, LimitsComeFromTheBuildSettings) {
+    const WqLib::UnzipLimits limits = WqLib::defaultUnzipLimits();
+    EXPECT_EQ(limits.totalBytes, 256ull * 1024 * 1024);
+    EXPECT_EQ(limits.maxRatio, 200u);
+    EXPECT_EQ(WqLib::unzipLimits().totalBytes, limits.totalBytes);
 }
 
 TEST(Folders, MakeOneLevelOrTheWholePath) {
