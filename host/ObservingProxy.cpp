@@ -6,7 +6,11 @@
 #include <httplib.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <future>
 
 namespace host {
 
@@ -55,10 +59,17 @@ std::string ObservingProxy::describeAnswer(int httpStatus, const std::string& bo
     if (doc.HasParseError() || !doc.IsObject()) return "not JSON";
     std::string out = "status ";
     auto result = doc.FindMember("result_packet");
-    if (result != doc.MemberEnd() && result->value.IsObject() && result->value.HasMember("status"))
-        out += std::to_string(numberOf(result->value["status"]));
-    else
+    if (result != doc.MemberEnd() && result->value.IsObject() && result->value.HasMember("status")) {
+        const long long status = numberOf(result->value["status"]);
+        out += std::to_string(status);
+        // A refusal says why: the message is the server's reason, shown to the player.
+        auto message = result->value.FindMember("message");
+        if (status != 0 && message != result->value.MemberEnd() && message->value.IsString() &&
+            message->value.GetStringLength() > 0)
+            out += std::string(" \"") + message->value.GetString() + "\"";
+    } else {
         out += "none";
+    }
     auto user = doc.FindMember("user_packet");
     if (user != doc.MemberEnd() && user->value.IsObject()) {
         for (const char* key : {"coins", "chips", "keys"}) {
@@ -73,6 +84,7 @@ std::string ObservingProxy::describeAnswer(int httpStatus, const std::string& bo
 
 bool ObservingProxy::start(const std::string& targetBase) {
     const std::string scheme = "http://";
+    _stopping.store(false);
     if (targetBase.compare(0, scheme.size(), scheme) != 0) return false;
     std::string rest = targetBase.substr(scheme.size());
     std::size_t slash = rest.find('/');
@@ -92,17 +104,38 @@ bool ObservingProxy::start(const std::string& targetBase) {
         }
         printLine("request " + name);
         httplib::Client client(_targetHost, _targetPort);
-        client.set_connection_timeout(15, 0);
-        client.set_read_timeout(200, 0);
-        httplib::Result answer = request.method == "POST"
-                                     ? client.Post(request.path, request.body, "application/x-www-form-urlencoded")
-                                     : client.Get(request.path);
-        if (!answer) {
-            printLine("answer " + name + " no answer");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(_deadline);
+        // A single read never waits past the deadline; the progress check ends an answer that
+        // keeps arriving, byte by byte, past it (or once the relay is stopping).
+        const auto readSeconds = static_cast<time_t>(std::max(1.0, std::ceil(_deadline)));
+        client.set_connection_timeout(std::min<time_t>(15, readSeconds), 0);
+        client.set_read_timeout(readSeconds, 0);
+        client.set_write_timeout(readSeconds, 0);
+        httplib::Request forward;
+        forward.method = request.method == "POST" ? "POST" : "GET";
+        forward.path = request.path;
+        if (forward.method == "POST") {
+            forward.body = request.body;
+            forward.set_header("Content-Type", "application/x-www-form-urlencoded");
+        }
+        bool late = false;
+        forward.progress = [this, deadline, &late](uint64_t, uint64_t) {
+            late = std::chrono::steady_clock::now() > deadline;
+            return !late && !_stopping.load();
+        };
+        httplib::Result answer = client.send(forward);
+        if (answer && std::chrono::steady_clock::now() > deadline) late = true;
+        if (!answer || late) {
+            printLine("answer " + name + (late ? " no answer within " + std::to_string(static_cast<int>(_deadline)) + " s"
+                                                : std::string(" no answer")));
             response.status = 502;
             return;
         }
         printLine("answer " + name + " " + describeAnswer(answer->status, answer->body));
+        if (answer->status == 200) {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _answers.emplace_back(name, answer->body);
+        }
         response.status = answer->status;
         std::string type = answer->get_header_value("Content-Type");
         response.set_content(answer->body, type.empty() ? "application/json" : type);
@@ -115,13 +148,42 @@ bool ObservingProxy::start(const std::string& targetBase) {
     return true;
 }
 
-void ObservingProxy::stop() {
+void ObservingProxy::stop(double bound) {
+    _stopping.store(true);
     if (_server) _server->stop();
-    if (_thread.joinable()) _thread.join();
+    if (_thread.joinable()) {
+        // The listening thread ends once its relays have: wait for it through a helper, so that
+        // a relay stuck past every time-out cannot hold the caller.
+        auto ended = std::make_shared<std::promise<void>>();
+        std::future<void> done = ended->get_future();
+        std::thread joiner([listener = std::move(_thread), ended]() mutable {
+            listener.join();
+            ended->set_value();
+        });
+        if (done.wait_for(std::chrono::duration<double>(bound)) == std::future_status::ready) {
+            joiner.join();
+        } else {
+            printLine("relay: requests still in flight after " + std::to_string(static_cast<int>(bound)) +
+                      " s, left behind");
+            joiner.detach();
+            (void)_server.release();  // still in use by the relays left behind
+        }
+    }
     _server.reset();
 }
 
 std::string ObservingProxy::baseURL() const { return "http://127.0.0.1:" + std::to_string(_port) + _basePath; }
+
+std::vector<std::string> ObservingProxy::answersTo(const std::string& name, std::size_t from) const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    std::vector<std::string> out;
+    std::size_t index = 0;
+    for (const auto& answer : _answers) {
+        if (answer.first != name) continue;
+        if (index++ >= from) out.push_back(answer.second);
+    }
+    return out;
+}
 
 std::vector<std::string> ObservingProxy::requestsSeen() const {
     std::lock_guard<std::mutex> lock(_mutex);

@@ -1,5 +1,6 @@
 #include "Script.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -35,11 +36,13 @@ bool tokenize(const std::string& line, std::vector<std::string>& words, std::str
     return true;
 }
 
+// A number the player can use as seconds or a count: "inf", "nan" and huge values are refused,
+// so that no step's reading of it overflows.
 bool isNumber(const std::string& text) {
     if (text.empty()) return false;
     char* end = nullptr;
-    std::strtod(text.c_str(), &end);
-    return end && *end == '\0';
+    double value = std::strtod(text.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(value) && std::fabs(value) <= 1e9;
 }
 
 // Checks the shape of one step; "" when it is fine.
@@ -54,6 +57,8 @@ std::string check(const std::vector<std::string>& w) {
         if (n < 3 || (w[1] != "node" && w[1] != "label") || !optionalSeconds(3)) return "tap node|label WHAT [SECONDS]";
     } else if (verb == "alert") {
         if (n < 2 || (w[1] != "first" && w[1] != "second") || !optionalSeconds(2)) return "alert first|second [SECONDS]";
+    } else if (verb == "alerts") {
+        if (n != 2 || (w[1] != "first" && w[1] != "second" && w[1] != "wait")) return "alerts first|second|wait";
     } else if (verb == "set") {
         static const std::set<std::string> keys = {"fbsession", "token", "reachable", "purchase", "handback"};
         if (n != 3 || !keys.count(w[1])) return "set fbsession|token|reachable|purchase|handback VALUE";
@@ -121,12 +126,12 @@ const char* Script::defaultScript() {
 wait scene LoadingScene
 # The server check passes and the login choice shows.
 wait label "Guest Login" 30
+# A pending reward (the welcome coins of a player's first run) is offered once: whenever an alert
+# asks, take it. A later run with the same --data gets none and plays on all the same.
+alerts first
 tap label "Guest Login"
 expect request LOGIN_USER 30
 expect request CHECK_REWARD 30
-# A pending reward is offered once: take it.
-alert first 30
-expect request GET_REWARD 30
 wait scene MainScene 30
 expect coins > 0
 # A trip to the background and back: the main screen stays.

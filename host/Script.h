@@ -1,11 +1,15 @@
 #pragma once
 // A script of steps for the host to play, one step a line ("#" starts a comment, "..." quotes):
 //
+// SECONDS is a step's time-out (10 unless given); in --fast mode it counts simulated time.
+//
 //   wait scene NAME [SECONDS]          the running screen is NAME (its class, or its layer tag)
 //   wait node TAGPATH [SECONDS]        a node at that tag path from the running scene ("1001/20")
 //   wait label "TEXT" [SECONDS]        a visible label shows TEXT
 //   tap node TAGPATH | tap label "TEXT"    a tap on the node's centre (waits for it first)
 //   alert first|second [SECONDS]       answers the next native alert with that button
+//   alerts first|second|wait           from now on each native alert is answered with that button
+//                                      as it comes (wait: left to "alert" steps, as at the start)
 //   set fbsession on|off | set token TEXT | set reachable N | set purchase TEXT
 //   set handback run|free              how the activity hands Facebook and purchase callbacks back
 //   background SECONDS                 to the background for that long, then back

@@ -4,6 +4,7 @@
 #include "CommonLayer.h"
 #include "ObservingProxy.h"
 #include "Output.h"
+#include "ScreenDriver.h"
 #include "StaticVars.h"
 
 #include "2d/Label.h"
@@ -20,6 +21,7 @@
 
 using engine::Director;
 using engine::Node;
+using testsupport::ScreenDriver;
 
 namespace host {
 
@@ -39,12 +41,6 @@ std::vector<std::string> fields(const std::string& call) {
     return out;
 }
 
-bool visibleOnStage(const Node* node) {
-    for (; node; node = node->getParent())
-        if (!node->isVisible()) return false;
-    return true;
-}
-
 bool compare(long long value, const std::string& op, long long wanted) {
     if (op == "=") return value == wanted;
     if (op == ">") return value > wanted;
@@ -57,47 +53,37 @@ bool compare(long long value, const std::string& op, long long wanted) {
 
 ScriptPlayer::ScriptPlayer(std::vector<Step> steps, ActivityLink& java, ObservingProxy& proxy, engine::App& app,
                            bool fast)
-    : _steps(std::move(steps)), _java(java), _proxy(proxy), _app(app), _fast(fast) {}
+    : _steps(std::move(steps)), _java(java), _proxy(proxy), _app(app), _fast(fast), _slot(proxy) {}
 
-std::string ScriptPlayer::runningScreen() {
-    Director* director = Director::getInstance();
-    if (director->isTransitioning()) return "";
-    engine::Scene* scene = director->getRunningScene();
-    if (!scene) return "";
-    for (Node* child : scene->getChildren())
-        if (dynamic_cast<CommonLayer*>(child)) return child->getDescription();
-    return "";
-}
+std::string ScriptPlayer::runningScreen() { return ScreenDriver::screenName(); }
 
-Node* ScriptPlayer::findLabel(Node* root, const std::string& text) {
-    if (!root) return nullptr;
-    if (auto* label = dynamic_cast<engine::Label*>(root))
-        if (label->getString() == text && visibleOnStage(label)) return label;
-    for (Node* child : root->getChildren())
-        if (Node* found = findLabel(child, text)) return found;
-    return nullptr;
-}
+Node* ScriptPlayer::findLabel(Node* root, const std::string& text) { return ScreenDriver::label(text, root); }
 
-Node* ScriptPlayer::findTagPath(Node* root, const std::string& path) {
-    Node* node = root;
-    std::size_t start = 0;
-    while (node && start < path.size()) {
-        std::size_t slash = path.find('/', start);
-        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        node = node->getChildByTag(std::atoi(part.c_str()));
-        if (slash == std::string::npos) break;
-        start = slash + 1;
-    }
-    return node;
-}
+Node* ScriptPlayer::findTagPath(Node* root, const std::string& path) { return ScreenDriver::node(path, root); }
 
 void ScriptPlayer::tapCentre(Node* node) {
-    engine::Size size = node->getContentSize();
-    engine::Vec2 at = node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
-    engine::EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
-    dispatcher->touchBegan(0, at);
-    dispatcher->touchEnded(0, at);
+    engine::Vec2 at = testsupport::TouchInjector::centreOf(node);
+    ScreenDriver::tap(node);
     printFormat("tap at (%.0f, %.0f)", at.x, at.y);
+}
+
+void ScriptPlayer::observePopups() {
+    std::vector<Node*> now = ScreenDriver::popups();
+    std::vector<const Node*> shown;
+    _lastPopup.clear();
+    for (Node* popup : now) {
+        shown.push_back(popup);
+        ScreenDriver::PopupText text = ScreenDriver::readPopup(popup);
+        if (!text.title.empty()) _lastPopup = text.title;
+        if (std::find(_popupsShown.begin(), _popupsShown.end(), popup) != _popupsShown.end()) continue;
+        std::string line = "popup";
+        if (popup->getTag() > 0) line += " " + std::to_string(popup->getTag());
+        if (!text.title.empty()) line += " \"" + text.title + "\"";
+        if (!text.text.empty()) line += " \"" + text.text + "\"";
+        for (const std::string& button : text.buttons) line += " [" + button + "]";
+        printLine(line);
+    }
+    _popupsShown = shown;
 }
 
 void ScriptPlayer::observe() {
@@ -106,6 +92,7 @@ void ScriptPlayer::observe() {
         _screen = screen;
         printLine("scene " + screen);
     }
+    observePopups();
 
     std::vector<std::string> calls = _java.calls();
     bool alertsArrived = false;
@@ -131,6 +118,7 @@ void ScriptPlayer::observe() {
         } else if (name == "FBLogout") {
             printLine("facebook logout");
         } else if (name == "purchase") {
+            ++_purchases;
             printLine("purchase " + arg(1));
         }
     }
@@ -139,9 +127,41 @@ void ScriptPlayer::observe() {
         std::vector<long long> held = _java.takeHeldHandles();
         for (std::size_t i = 0; i + 1 < held.size(); i += 2) _alerts.emplace_back(held[i], held[i + 1]);
     }
+    while (_alertAnswer != 0 && !_alerts.empty()) answerAlert(_alertAnswer == 1);
+}
+
+void ScriptPlayer::answerAlert(bool first) {
+    std::pair<long long, long long> handles = _alerts.front();
+    _alerts.pop_front();
+    printLine(std::string("alert answered with the ") + (first ? "first" : "second") + " button");
+    _java.runAndFree(first ? handles.first : handles.second, first ? handles.second : handles.first);
+}
+
+std::string ScriptPlayer::where() const {
+    if (_next >= _steps.size()) return "the end";
+    return "line " + std::to_string(_steps[_next].line) + " (" + _steps[_next].text + ")";
+}
+
+std::string ScriptPlayer::summary(double realSeconds) const {
+    std::string line = "summary:";
+    if (const Model::UserPacket* user = StaticVars::s_userPacket)
+        line += " coins " + std::to_string(user->coins) + " chips " + std::to_string(user->chips) + " keys " +
+                std::to_string(user->keys) + ";";
+    else
+        line += " no player;";
+    line += " " + std::to_string(_slot.spinsSeen()) + " spins, " + std::to_string(_slot.winsSeen()) + " wins; " +
+            std::to_string(_proxy.answersTo("BINGO_FINISH_GAME").size()) + " bingo rounds; " +
+            std::to_string(_purchases) + " purchases; ";
+    char time[96];
+    if (_fast)
+        std::snprintf(time, sizeof time, "%.1f s (%.1f s simulated)", realSeconds, _frames / 60.0);
+    else
+        std::snprintf(time, sizeof time, "%.1f s", realSeconds);
+    return line + time;
 }
 
 ScriptPlayer::State ScriptPlayer::afterFrame() {
+    ++_frames;
     observe();
     while (_next < _steps.size()) {
         const Step& step = _steps[_next];
@@ -165,6 +185,8 @@ ScriptPlayer::State ScriptPlayer::afterFrame() {
 }
 
 double ScriptPlayer::stepSeconds() const {
+    // The simulated clock moves 1/60 s a frame: a failing fast run fails fast.
+    if (_fast) return _stepFrames / 60.0;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - _stepStart).count();
 }
 
@@ -173,7 +195,8 @@ double ScriptPlayer::timeoutOf(const Step& step, std::size_t at, double otherwis
 }
 
 ScriptPlayer::Outcome ScriptPlayer::fail(const std::string& why) {
-    _failure = "line " + std::to_string(_steps[_next].line) + " (" + _steps[_next].text + "): " + why;
+    _failure = where() + ": " + why;
+    if (!_lastPopup.empty()) _failure += " (on screen: \"" + _lastPopup + "\")";
     return Outcome::Fail;
 }
 
@@ -234,11 +257,12 @@ ScriptPlayer::Outcome ScriptPlayer::play(const Step& step) {
     if (verb == "alert") {
         if (_alerts.empty())
             return stepSeconds() > timeoutOf(step, 2, kDefaultTimeout) ? fail("no alert came") : Outcome::Wait;
-        std::pair<long long, long long> handles = _alerts.front();
-        _alerts.pop_front();
-        bool first = w[1] == "first";
-        printLine(std::string("alert answered with the ") + (first ? "first" : "second") + " button");
-        _java.runAndFree(first ? handles.first : handles.second, first ? handles.second : handles.first);
+        answerAlert(w[1] == "first");
+        return Outcome::Next;
+    }
+    if (verb == "alerts") {
+        _alertAnswer = w[1] == "first" ? 1 : w[1] == "second" ? 2 : 0;
+        while (_alertAnswer != 0 && !_alerts.empty()) answerAlert(_alertAnswer == 1);
         return Outcome::Next;
     }
     if (verb == "set") {

@@ -1,6 +1,7 @@
 #pragma once
 // Plays a script against the running game between frames, and prints what the player would see
-// change: the screen, the native alerts and notifications the activity received.
+// change: the screen, every popup and message box (title and text), the native alerts and
+// notifications the activity received. In fast mode a step's time-out counts simulated time.
 #include "Script.h"
 #include "SlotPlayer.h"
 
@@ -30,6 +31,10 @@ public:
     // Called after every frame: reports changes, then plays steps until one has to wait.
     State afterFrame();
     const std::string& failure() const { return _failure; }
+    // "line N (step)" of the step being played, or "the end".
+    std::string where() const;
+    // The end-of-run line: balances, spins, wins, bingo rounds, purchases, elapsed time.
+    std::string summary(double realSeconds) const;
 
     // The class name of the running screen, "" while a transition runs or without a screen.
     static std::string runningScreen();
@@ -65,6 +70,15 @@ private:
     std::string _screen;
     std::size_t _callsSeen = 0;
     std::deque<std::pair<long long, long long>> _alerts;  // handles of unanswered alerts
+    // 0: alerts wait for an "alert" step; 1 or 2: each is answered with that button as it comes.
+    int _alertAnswer = 0;
+    std::vector<const engine::Node*> _popupsShown;  // the popups on screen at the last frame
+    std::string _lastPopup;                         // title of the latest popup still on screen
+    long _frames = 0;
+    int _purchases = 0;
+
+    void answerAlert(bool first);
+    void observePopups();
 };
 
 } // namespace host

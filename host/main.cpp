@@ -6,6 +6,7 @@
 #include "AppDelegate.h"
 #include "HttpUtil.h"
 #include "ObservingProxy.h"
+#include "Options.h"
 #include "Output.h"
 #include "Script.h"
 #include "ScriptPlayer.h"
@@ -45,65 +46,6 @@
 
 namespace {
 
-// The local server's seed unless --seed says otherwise: the default script's spins reach a win,
-// a free-spin series and a bonus game with it.
-const unsigned long long kDefaultSeed = 386;
-
-struct Options {
-    bool fast = false;
-    bool verbose = false;
-    bool printScript = false;
-    std::string server;      // another server's base address; empty starts the local one
-    std::string scriptFile;  // empty plays the default script
-    std::string dataDir;     // empty uses a fresh temporary folder
-    double timeout = 600;    // real seconds for the whole run
-    unsigned long long seed = kDefaultSeed;  // the local server's spins
-    float width = 960, height = 640;
-};
-
-const char* kUsage =
-    "usage: game-host [--fast] [--server URL] [--script FILE] [--data DIR] [--window WxH]\n"
-    "                 [--seed N] [--timeout SECONDS] [--verbose] [--print-script]\n"
-    "  --fast          frames as fast as possible on a simulated clock (1/60 s per frame)\n"
-    "  --server URL    play against that server's base address instead of a local game-server\n"
-    "  --script FILE   the steps to play (default: a newcomer's first minutes, then a slot machine)\n"
-    "  --data DIR      the app's writable folder, kept between runs (default: a fresh one)\n";
-
-bool parseOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string text;
-        if (arg == "--fast") options.fast = true;
-        else if (arg == "--verbose") options.verbose = true;
-        else if (arg == "--print-script") options.printScript = true;
-        else if (arg == "--server") { if (!value(options.server)) return false; }
-        else if (arg == "--script") { if (!value(options.scriptFile)) return false; }
-        else if (arg == "--data") { if (!value(options.dataDir)) return false; }
-        else if (arg == "--seed") {
-            char* end = nullptr;
-            if (!value(text)) return false;
-            options.seed = std::strtoull(text.c_str(), &end, 10);
-            if (text.empty() || *end != '\0' || text[0] == '-') return false;
-        }
-        else if (arg == "--timeout") {
-            if (!value(text)) return false;
-            options.timeout = std::atof(text.c_str());
-        } else if (arg == "--window") {
-            if (!value(text) || std::sscanf(text.c_str(), "%fx%f", &options.width, &options.height) != 2 ||
-                options.width < 1 || options.height < 1)
-                return false;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
 volatile std::sig_atomic_t g_interrupted = 0;
 void onSignal(int) { g_interrupted = 1; }
 
@@ -111,10 +53,22 @@ host::ServerProcess g_server;
 host::ObservingProxy g_proxy;
 std::string g_tempDir;
 
+std::chrono::steady_clock::time_point g_started = std::chrono::steady_clock::now();
+host::ScriptPlayer* g_player = nullptr;
+
+// The run's last lines: the summary (once the game has started), then the outcome, so that a
+// failed run ends with its cause.
+void printEnd(const std::string& outcome) {
+    if (g_player) host::printLine(g_player->summary(std::chrono::duration<double>(std::chrono::steady_clock::now() - g_started).count()));
+    host::printLine(outcome);
+}
+
 // Ends the process without static destructors: HTTP workers may still be running.
-[[noreturn]] void finish(int code) {
+// The relays are stopped first, so that the outcome stays the last line.
+[[noreturn]] void finish(int code, const std::string& outcome) {
     engine::Settings::getInstance()->flush();
     g_proxy.stop();
+    printEnd(outcome);
     g_server.stop();
     if (!g_tempDir.empty()) {
         std::error_code ignored;
@@ -125,14 +79,25 @@ std::string g_tempDir;
     std::_Exit(code);
 }
 
+// A run that cannot start: the cause on stdout's last line and on stderr.
+[[noreturn]] void failToStart(const std::string& cause) {
+    std::fprintf(stderr, "game-host: %s\n", cause.c_str());
+    finish(1, "failed: " + cause);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (!parseOptions(argc, argv, options)) {
-        std::fputs(kUsage, stderr);
-        std::fprintf(stderr, "  --seed N        the local game-server's seed for its spins (default: %llu)\n", kDefaultSeed);
+    g_started = std::chrono::steady_clock::now();
+    host::Options options;
+    std::string refused;
+    if (!host::Options::parse(argc, argv, options, refused)) {
+        std::fprintf(stderr, "game-host: %s\n%s", refused.c_str(), host::Options::usage().c_str());
         return 2;
+    }
+    if (options.help) {
+        std::fputs(host::Options::usage().c_str(), stdout);
+        return 0;
     }
     std::string source = host::Script::defaultScript();
     if (!options.scriptFile.empty()) {
@@ -166,10 +131,7 @@ int main(int argc, char** argv) {
     std::string data = options.dataDir;
     if (data.empty()) {
         char pattern[] = "/tmp/quendiro-host-XXXXXX";
-        if (!mkdtemp(pattern)) {
-            std::fprintf(stderr, "game-host: cannot make a temporary folder\n");
-            return 1;
-        }
+        if (!mkdtemp(pattern)) failToStart("cannot make a temporary folder in /tmp");
         data = g_tempDir = pattern;
     }
     std::filesystem::create_directories(data);
@@ -180,27 +142,19 @@ int main(int argc, char** argv) {
 
     std::string target = options.server;
     if (target.empty()) {
-        if (!g_server.start(GAME_SERVER_PATH, data + "game.db", options.seed, {"--quiet"})) {
-            std::fprintf(stderr, "game-host: game-server did not start (%s)\n", GAME_SERVER_PATH);
-            finish(1);
-        }
+        if (!g_server.start(GAME_SERVER_PATH, data + "game.db", options.seed, {"--quiet"}))
+            failToStart(std::string("game-server did not start (") + GAME_SERVER_PATH + ")");
         target = g_server.baseURL();
         host::printLine("server " + target + " (local, seed " + std::to_string(options.seed) + ", database " + data +
                         "game.db)");
     } else {
         host::printLine("server " + target);
     }
-    if (!g_proxy.start(target)) {
-        std::fprintf(stderr, "game-host: cannot relay to %s\n", target.c_str());
-        finish(1);
-    }
+    if (!g_proxy.start(target)) failToStart("cannot relay to " + target + " (an http://host:port/path address)");
     HttpUtil::setBaseAddress(g_proxy.baseURL());
 
     host::ActivityLink java;
-    if (!java.start(ACTIVITY_JAR, GAME_LIBRARY_PATH)) {
-        std::fprintf(stderr, "game-host: the JVM with the activity did not start\n");
-        finish(1);
-    }
+    if (!java.start(ACTIVITY_JAR, GAME_LIBRARY_PATH)) failToStart("the JVM with the activity did not start");
     // Alerts wait for the script to answer them; nobody signs in to Facebook unless the script says so.
     java.setInt("alertButton", 0);
     java.setInt("handBackMode", 2);
@@ -211,8 +165,7 @@ int main(int argc, char** argv) {
     }
     engine::App::setTargetPlatform(engine::Platform::OS_ANDROID);
     engine::App::setQuitHook([](int code) {
-        host::printFormat("app quit with status %d", code);
-        finish(code);
+        finish(code, "app quit with status " + std::to_string(code));
     });
 
     engine::GLView* view = engine::GLView::create("Quendiro");
@@ -222,20 +175,19 @@ int main(int argc, char** argv) {
     AppDelegate* app = AppDelegate::platformStart();
     app->glContextAttributes();
     host::printLine("launch");
-    if (!app->onLaunch()) {
-        host::printLine("launch failed");
-        finish(1);
-    }
+    if (!app->onLaunch()) failToStart("launch failed");
 
     host::ScriptPlayer player(steps, java, g_proxy, *app, options.fast);
+    g_player = &player;
     auto started = std::chrono::steady_clock::now();
+    g_started = started;
     auto last = started;
     host::ScriptPlayer::State state = host::ScriptPlayer::State::Running;
     while (state == host::ScriptPlayer::State::Running && !g_interrupted) {
         auto now = std::chrono::steady_clock::now();
         if (std::chrono::duration<double>(now - started).count() > options.timeout) {
-            host::printLine("script timed out");
-            finish(1);
+            finish(1, "script timed out after " + std::to_string(static_cast<long>(options.timeout)) + " s, at " +
+                     player.where());
         }
         if (director->isAnimating()) {
             float dt = options.fast ? 1.0f / 60 : std::chrono::duration<float>(now - last).count();
@@ -254,13 +206,10 @@ int main(int argc, char** argv) {
         }
     }
     if (g_interrupted) {
-        host::printLine("interrupted");
-        finish(130);
+        finish(130, "interrupted at " + player.where());
     }
     if (state == host::ScriptPlayer::State::Failed) {
-        host::printLine("script failed at " + player.failure());
-        finish(1);
+        finish(1, "script failed at " + player.failure());
     }
-    host::printLine("end of script");
-    finish(0);
+    finish(0, "end of script");
 }

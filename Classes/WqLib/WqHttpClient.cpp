@@ -12,6 +12,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <new>
@@ -109,6 +110,28 @@ const char* statusName(WqURLRequest::Status status) {
     return "?";
 }
 
+// The default transport: libcurl, one detached worker thread per asynchronous request.
+class CurlTransport : public WqTransport {
+public:
+    void start(WqURLRequest* request) override {
+        try {
+            std::thread(&WqHttpClient::startRequest, request).detach();
+        } catch (const std::system_error&) {
+            // No thread: the request fails, but still completes on the main thread.
+            request->curlCode = CURLE_FAILED_INIT;
+            WqHttpClient::transferEnded(request);
+        }
+    }
+    void perform(WqURLRequest* request) override {
+        try {
+            std::thread worker(&WqHttpClient::startRequest, request);
+            worker.join();
+        } catch (const std::system_error&) {
+            WqHttpClient::startRequest(request);
+        }
+    }
+};
+
 } // namespace
 
 WqHttpClient* WqHttpClient::getInstance() {
@@ -119,6 +142,7 @@ WqHttpClient* WqHttpClient::getInstance() {
 
 WqHttpClient::WqHttpClient() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
+    setTransport(nullptr);
 }
 
 WqHttpClient::~WqHttpClient() {
@@ -192,15 +216,20 @@ void WqHttpClient::startRequest(WqURLRequest* request) {
         curl_easy_cleanup(curl);
     }
     request->curlCode = static_cast<int>(code);
+    transferEnded(request);
+}
 
-    if (request->isAsync) {
+void WqHttpClient::transferEnded(WqURLRequest* request) {
+    const bool transferred = request->curlCode == CURLE_OK;
+    const bool async = request->isAsync;
+    if (async) {
         WqHttpClient* client = getInstance();
         std::lock_guard<std::mutex> lock(s_requestsMutex);
         auto it = std::find(client->requests.begin(), client->requests.end(), request);
         if (it != client->requests.end()) client->requests.erase(it);
     }
 
-    if (code == CURLE_OK && request->responseCode == 200) {
+    if (transferred && request->responseCode == 200) {
         if (!request->data.empty() && !request->isBinary) request->data.push_back('\0');
         request->fileName = fileNameFromUrl(request->url);
         request->dataSize = static_cast<int>(request->data.size());
@@ -210,7 +239,11 @@ void WqHttpClient::startRequest(WqURLRequest* request) {
         request->status = WqURLRequest::Status::TransferFailed;
     }
 
-    if (request->isAsync) queueCompletion(request);
+    if (async) {
+        queueCompletion(request);
+        // Counted down once the completion is queued, so waitIdle never sees neither.
+        --getInstance()->_transferring;
+    }
 }
 
 void WqHttpClient::queueCompletion(WqURLRequest* request) {
@@ -224,18 +257,28 @@ void WqHttpClient::listRequest(WqURLRequest* request) {
 
 void WqHttpClient::launch(WqURLRequest* request) {
     listRequest(request);
-    try {
-        std::thread(&WqHttpClient::startRequest, request).detach();
-    } catch (const std::system_error&) {
-        // No thread: the request fails, but still completes on the main thread.
-        {
-            std::lock_guard<std::mutex> lock(s_requestsMutex);
-            requests.erase(std::remove(requests.begin(), requests.end(), request), requests.end());
-        }
-        request->curlCode = CURLE_FAILED_INIT;
-        request->status = WqURLRequest::Status::TransferFailed;
-        queueCompletion(request);
+    ++_open;
+    ++_transferring;
+    _transport->start(request);
+}
+
+void WqHttpClient::setTransport(WqTransport* transport) {
+    static CurlTransport curl;
+    _transport = transport ? transport : &curl;
+}
+
+bool WqHttpClient::waitIdle(double seconds) {
+    engine::Director* director = engine::Director::getInstance();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (_open > 0) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (_transferring.load() == 0 && director->pendingMainThreadTasks() == 0) return false;
+        if (director->pendingMainThreadTasks() > 0)
+            director->drainMainQueue();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    return true;
 }
 
 WqURLRequest* WqHttpClient::startAsyncLoad(const Callback& callback, const std::string& url,
@@ -309,12 +352,7 @@ WqURLRequest* WqHttpClient::startSyncLoad(const std::string& url, const std::str
         request->isPost = true;
         request->postData = postData;
     }
-    try {
-        std::thread worker(&WqHttpClient::startRequest, request);
-        worker.join();
-    } catch (const std::system_error&) {
-        startRequest(request);
-    }
+    _transport->perform(request);
     return request;
 }
 
@@ -359,6 +397,7 @@ void WqHttpClient::finish(WqURLRequest* request, bool runCallback) {
         request->progressTimer = nullptr;
     }
     request->autorelease();
+    if (_open > 0) --_open;
 }
 
 void WqHttpClient::writeZipFile(WqURLRequest* request, const Callback& callback) {

@@ -1,7 +1,9 @@
 #pragma once
+#include "WqTransport.h"
 #include "WqURLRequest.h"
 #include "base/Ref.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,6 +20,9 @@
 // with empty data, responseCode -1 (no completed transfer) or the status, and
 // status TransferFailed. Requests time out after their time-out (30 s unless given), connect
 // within 15 s, follow redirects, are POSTs exactly when they have a body and send no extra headers.
+//
+// Transfers go through the installed WqTransport (libcurl on worker threads unless another is
+// installed); whatever the transport, completions follow the rules above.
 //
 // Workers never retain, release or autorelease engine objects; all of that happens on the main
 // thread. Start, cancel and completion run on the main thread only.
@@ -73,8 +78,25 @@ public:
     void cancelAllRequest();
     // Asynchronous requests still transferring.
     std::size_t getRequestCount() const;
+    // Asynchronous requests started and not completed yet (cancelled ones included until their
+    // completion has run).
+    std::size_t getOpenCount() const { return _open; }
+    // Runs the main-thread queue until every asynchronous request has completed, or `seconds`
+    // have passed; true when none is left. It also returns once no transfer is running and the
+    // queue is empty (a completion dropped by a Director reset never comes), then false.
+    // For tear-downs and shutdowns only: it waits on the network. Main thread.
+    bool waitIdle(double seconds = 20);
 
-    // The transfer itself, on a worker thread.
+    // Installs the transport later requests go through (not owned); null puts libcurl back.
+    // Main thread, between requests of the transport it replaces.
+    void setTransport(WqTransport* transport);
+    WqTransport* getTransport() const { return _transport; }
+    // Called by the transport once a request's transfer has ended (any thread): unlists it, sets
+    // its status and data as the completion reads them, and queues the completion of an
+    // asynchronous one.
+    static void transferEnded(WqURLRequest* request);
+
+    // The libcurl transfer and its end, on a worker thread.
     static void startRequest(WqURLRequest* request);
     // Main-thread part of a pack download: name check, MD5, write, unzip, then the caller's
     // callback in the next pass of the queue.
@@ -107,4 +129,7 @@ private:
     static void queueCompletion(WqURLRequest* request);
 
     std::vector<WqURLRequest*> requests;
+    WqTransport* _transport;
+    std::size_t _open = 0;  // main thread only
+    std::atomic<std::size_t> _transferring{0};
 };

@@ -29,7 +29,7 @@ TEST(SlotPlay, DefaultScriptSpinsThroughAWinFreeSpinsAndABonusGame) {
         "total bet 200",
         "step spin win",
         "request PLAY_RESULT",
-        "spin 1: won ",
+        "spin 2: won ",
         "step spin freespins",
         "free-spin series: 5 spins to play",
         "free spin ",
@@ -44,6 +44,15 @@ TEST(SlotPlay, DefaultScriptSpinsThroughAWinFreeSpinsAndABonusGame) {
         "end of script",
     };
     EXPECT_EQ(run.missingFromStory(story), "") << "missing, or out of order\n" << run.dump();
+    // Spins are numbered over the whole run, free spins included, one after the other.
+    int expected = 1;
+    for (const std::string& line : run.lines) {
+        const std::size_t at = line.rfind("free spin ", 0) == 0 ? 10 : line.rfind("spin ", 0) == 0 ? 5 : 0;
+        if (at == 0 || line.find(':') == std::string::npos) continue;
+        EXPECT_EQ(std::atoi(line.c_str() + at), expected) << line;
+        ++expected;
+    }
+    EXPECT_GT(expected, 30) << run.dump();
     // Free spins take no stake: through the series the coins only rise, by the spins' wins.
     const int start = run.find("free-spin series: ");
     const int end = run.find("free-spin series over: ", start);

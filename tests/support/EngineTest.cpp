@@ -16,8 +16,6 @@
 
 #include "WqHttpClient.h"
 
-#include <chrono>
-#include <thread>
 
 namespace testsupport {
 
@@ -39,15 +37,11 @@ void resetEngine() {
 
 void EngineTest::finishRequests() {
     // A request still on its way completes through the main-thread queue; resetting the engine
-    // first would drop its completion and the request with it.
-    Director* director = Director::getInstance();
-    WqHttpClient* client = WqHttpClient::getInstance();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while ((client->getRequestCount() > 0 || director->pendingMainThreadTasks() > 0) &&
-           std::chrono::steady_clock::now() < deadline) {
-        director->drainMainQueue();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // first would drop its completion and the request with it. Unanswered scripted requests are
+    // cancelled (they complete without their callbacks).
+    network.uninstall();
+    WqHttpClient::getInstance()->waitIdle(20);
+    Director::getInstance()->drainMainQueue();
 }
 
 void EngineTest::SetUp() {

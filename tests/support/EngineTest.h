@@ -1,5 +1,6 @@
 #pragma once
 #include "FrameDriver.h"
+#include "ScriptedTransport.h"
 #include "TempDir.h"
 #include "TouchInjector.h"
 
@@ -30,6 +31,8 @@ protected:
     void setWindowSize(float width, float height);
     // Lets every request still on its way complete (TearDown does this before the reset).
     void finishRequests();
+    // Sends the test's requests to `network` instead of libcurl from now on (TearDown undoes it).
+    void useScriptedNetwork() { network.install(); }
 
     void allowEngineErrors() { _allowErrors = true; }
     const std::vector<std::string>& engineErrors() const { return _errors; }
@@ -37,6 +40,7 @@ protected:
     FrameDriver frames;
     TouchInjector touches;
     TempDir writable;
+    ScriptedTransport network;
 
 private:
     std::vector<std::string> _errors;

@@ -5,9 +5,21 @@
 
 namespace testsupport {
 
+namespace {
+HostRun runCommand(const std::string& command);
+} // namespace
+
 HostRun HostRun::run(const std::string& host, const std::string& arguments) {
+    return runCommand(host + " --fast --timeout 120 " + arguments + " 2>/dev/null");
+}
+
+HostRun HostRun::runWithErrors(const std::string& host, const std::string& arguments) {
+    return runCommand(host + " " + arguments + " 2>&1");
+}
+
+namespace {
+HostRun runCommand(const std::string& command) {
     HostRun out;
-    std::string command = host + " --fast --timeout 120 " + arguments + " 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return out;
     char buffer[4096];
@@ -24,6 +36,7 @@ HostRun HostRun::run(const std::string& host, const std::string& arguments) {
     out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return out;
 }
+} // namespace
 
 std::string HostRun::dump() const {
     std::string out;

@@ -11,6 +11,8 @@ struct HostRun {
 
     // Runs "<host> --fast --timeout 120 <arguments>", its error output dropped.
     static HostRun run(const std::string& host, const std::string& arguments);
+    // "<host> <arguments>" as given, its error output kept after its output.
+    static HostRun runWithErrors(const std::string& host, const std::string& arguments);
     // Every line, indented, for a failure message.
     std::string dump() const;
     // The index of the first line from `from` on that starts with the prefix, or -1.

@@ -1,0 +1,59 @@
+// The host's script parser: what it takes, what it refuses and the message naming the line.
+#include "Script.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using host::Script;
+using host::Step;
+
+TEST(Script, DefaultScriptParses) {
+    std::vector<Step> steps;
+    std::string error;
+    ASSERT_TRUE(Script::parse(Script::defaultScript(), steps, error)) << error;
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back().words, std::vector<std::string>{"stop"});
+}
+
+TEST(Script, QuotesCommentsAndLineNumbers) {
+    std::vector<Step> steps;
+    std::string error;
+    ASSERT_TRUE(Script::parse("# first\n\ntap label \"Guest # Login\" 5 # why\r\nstop\n", steps, error)) << error;
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].line, 3);
+    EXPECT_EQ(steps[0].words, (std::vector<std::string>{"tap", "label", "Guest # Login", "5"}));
+    EXPECT_EQ(steps[1].line, 4);
+}
+
+// Numbers the player turns into seconds or counts must be finite and in range: "inf" once made a
+// pause whose frame count overflowed.
+TEST(Script, RefusedLinesNameTheirLine) {
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"pause inf", "line 2: pause SECONDS"},
+        {"pause 1e999", "line 2: pause SECONDS"},
+        {"background nan", "line 2: background SECONDS"},
+        {"pause -1", "line 2: pause SECONDS"},
+        {"wait scene MainScene inf", "line 2: wait scene|node|label WHAT [SECONDS]"},
+        {"spin win 99999999999", "line 2: spin [win|freespins|bonus [MAX]]"},
+        {"open slot 1e12", "line 2: open slot THEME [SECONDS]"},
+        {"expect coins > 1e300", "line 2: expect coins|chips|keys OP N"},
+        {"wait label \"open", "line 2: unclosed quote"},
+        {"fly away", "line 2: unknown step fly"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Step> steps;
+        std::string error;
+        EXPECT_FALSE(Script::parse(std::string("stop\n") + c.line + "\n", steps, error)) << c.line;
+        EXPECT_EQ(error, c.message) << c.line;
+    }
+}
+
+} // namespace
