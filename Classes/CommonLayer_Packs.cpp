@@ -8,10 +8,10 @@
 #include "WqURLRequest.h"
 
 #include "base/Log.h"
+#include "base/WeakNodeRef.h"
 #include "platform/BoxedValues.h"
 #include "platform/Files.h"
 #include "platform/Settings.h"
-#include "render/FrameRecord.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>

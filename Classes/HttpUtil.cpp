@@ -157,3 +157,10 @@ Model::ResponseData* HttpUtil::makeResponse(const WqURLRequest* request) {
     }
     return response;
 }
+
+bool HttpUtil::isAnswerOK(const WqURLRequest* request) {
+    Model::ResponseData* response = makeResponse(request);
+    bool ok = isResponseOK(response);
+    releaseResponseData(response);
+    return ok;
+}

@@ -84,6 +84,9 @@ public:
     // Builds the response of a finished request, with one reference: null packets after a failed
     // transfer or an answer that is not a JSON object or array.
     static Model::ResponseData* makeResponse(const WqURLRequest* request);
+    // True when a finished request's answer reads as a successful result (status 0): the server
+    // took what was posted. The purchase-log re-send keeps a log until this holds for its post.
+    static bool isAnswerOK(const WqURLRequest* request);
 
     // Parses one answer. Null for null, empty, invalid or oversized text, or a root that is not
     // an object or an array; then nothing is written to the game state. Otherwise the packet map

@@ -1,5 +1,6 @@
 #include "JavaBridge.h"
 
+#include "WqJavaCalls.h"
 #include "WqLib.h"
 #include "base/Director.h"
 #include "base/Log.h"
@@ -404,6 +405,48 @@ void java_registGCMNotification(bool on) {
     jvalue args[] = {jv(jbool(on))};
     callVoid("registGcmNotification", "(Z)V", args);
 }
+
+// ---- The bridge's place in WqLib
+
+namespace {
+
+// Installs the call functions into WqLib's wrappers as the library loads, so that every program
+// holding the bridge (the app, the host, the tests) reaches Java through them.
+struct BridgeInstaller {
+    BridgeInstaller() {
+        WqJavaCalls calls{};
+        calls.endApplication = java_endApplication;
+        calls.isFBSessionOpened = java_isFBSessionOpened;
+        calls.FBLogin = java_FBLogin;
+        calls.FBLogout = java_FBLogout;
+        calls.FBRequestDialog = java_FBRequestDialog;
+        calls.FBPublishFeed = java_FBPublishFeed;
+        calls.getFacebookToken = java_getFacebookToken;
+        calls.getDeviceID = java_getDeviceID;
+        calls.getOSVersion = java_getOSVersion;
+        calls.getDeviceModel = java_getDeviceModel;
+        calls.getDeviceLanguage = java_getDeviceLanguage;
+        calls.getBundleID = java_getBundleID;
+        calls.getAppVersion = java_getAppVersion;
+        calls.getGCMToken = java_getGCMToken;
+        calls.runApplication = java_runApplication;
+        calls.isTablet = java_isTablet;
+        calls.startTimer = java_startTimer;
+        calls.stopTimer = java_stopTimer;
+        calls.addLocalNotification = java_addLocalNotification;
+        calls.cancelAllLocalNotifications = java_cancelAllLocalNotifications;
+        calls.openURL = java_openURL;
+        calls.testMethod = java_testMethod;
+        calls.purchase = java_purchase;
+        calls.showAlert = java_showAlert;
+        calls.preloadMultiSound = java_preloadMultiSound;
+        calls.isNetworkReachable = java_isNetworkReachable;
+        calls.registGCMNotification = java_registGCMNotification;
+        WqJavaCalls::install(calls);
+    }
+} g_bridgeInstaller;
+
+} // namespace
 
 // ---- Entry points called by the Java side
 

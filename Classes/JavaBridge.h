@@ -4,7 +4,8 @@
 // One call function per static Java method: each looks the method up by name and JNI signature,
 // converts the arguments, calls it synchronously and converts the result. A missing method is no
 // error: the call answers nothing, false or "", frees the callback copies it made, and writes no
-// integer answer. Call functions run on the main thread only.
+// integer answer. Call functions run on the main thread only. WqLib's typed wrappers reach them
+// through the table (WqJavaCalls) that this bridge installs when the library loads.
 //
 // Callbacks cross as callback handles: a heap copy of the callable whose address Java gets as a
 // long and hands back exactly once, through nativeExecute / nativeExecuteWithString (to run it on

@@ -273,7 +273,9 @@ void LoadingScene::blowupCloud() {
 // ---- The start-up road
 
 void LoadingScene::startRestorePaylog() {
-    WqLib::restorePaylog(whileAlive([this] { finishRestorePaylog(); }));
+    // The cached logs go out in the background; the server check starts at once.
+    WqLib::restorePaylog(HttpUtil::getBaseAddress(), HttpUtil::isAnswerOK,
+                         whileAlive([this] { finishRestorePaylog(); }));
 }
 
 void LoadingScene::finishRestorePaylog() {

@@ -91,7 +91,6 @@ private:
     void setStatus(const std::string& text);
     // A Facebook login or logout that the Java side dropped without finishing.
     void loginDropped();
-    void addCloud(float x, float y, float delay, float distanceFactor);
     // A callable that does nothing once this screen has gone or left the stage.
     std::function<void()> whileAlive(std::function<void()> work);
 };

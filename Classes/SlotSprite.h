@@ -2,7 +2,7 @@
 // One cell of a reel strip: a theme's symbol picture (or the experience gem) and the decorations
 // the slot machine puts on result cells: collection marker, gem number, win animations, overlay.
 #include "2d/Sprite.h"
-#include "render/FrameRecord.h"
+#include "base/WeakNodeRef.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // EncryptUtil::Encrypt of a 200-byte parameter text against the same AES-128-CBC straight
 // through OpenSSL's EVP on the same zero-filled bytes. Goal: within 1.5x.
 #include "BenchReport.h"
-#include "BuildSettings.h"
+#include "WqLibSettings.h"
 #include "EncryptUtil.h"
 
 #include <benchmark/benchmark.h>

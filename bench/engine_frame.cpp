@@ -1,5 +1,10 @@
-// One Director::step on a reference scene: 2,000 nodes (sprites and labels in nested layers),
-// 500 running actions and 100 scheduled callbacks. The frame budget at 60 fps is 16.7 ms.
+// One Director::step on a reference scene of N nodes (sprites and labels in nested layers), a
+// quarter of them running actions and one in twenty with a scheduled callback. The frame budget at
+// 60 fps is 16.7 ms.
+//   engine_frame                  500, 2,000, 8,000 and 32,000 nodes
+//   engine_frame --nodes=N[,M…]   the given node counts
+// Prints each size's median frame and its cost per node against the 2,000-node scene's.
+// Goals: at most 0.5 ms at 2,000 nodes; at 32,000 at most 1.3x the per-node cost of 2,000.
 #include "2d/Label.h"
 #include "2d/Layer.h"
 #include "2d/Scene.h"
@@ -13,24 +18,33 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
 using namespace engine;
 
 namespace {
 
-Scene* buildReferenceScene(int* callbackCount) {
+const int kReferenceNodes = 2000;
+
+// 4 inner layers of up to 23 leaves under each outer layer, as many outer layers as the count needs.
+Scene* buildScene(int nodeCount, int* callbackCount) {
     Scene* scene = Scene::create();
     int nodes = 0, actions = 0, timers = 0;
-    for (int l = 0; l < 20; ++l) {
+    const int maxActions = nodeCount / 4, maxTimers = nodeCount / 20;
+    for (int l = 0; nodes < nodeCount; ++l) {
         Layer* outer = Layer::create();
-        scene->addChild(outer, l);
+        scene->addChild(outer, l % 20);
         ++nodes;
-        for (int m = 0; m < 4; ++m) {
+        for (int m = 0; m < 4 && nodes < nodeCount; ++m) {
             Layer* inner = Layer::create();
-            inner->setPosition(10.0f * m, 5.0f * l);
+            inner->setPosition(10.0f * m, 5.0f * (l % 20));
             outer->addChild(inner, m % 2 ? -1 : 1);
             ++nodes;
-            for (int k = 0; k < 23 && nodes < 2000; ++k) {
+            for (int k = 0; k < 23 && nodes < nodeCount; ++k) {
                 Node* leaf;
                 if (k % 4 == 0)
                     leaf = Label::createWithTTF("Score 1,234", "Coustard-Black.ttf", 20);
@@ -41,12 +55,12 @@ Scene* buildReferenceScene(int* callbackCount) {
                 leaf->setScale(0.5f + 0.05f * k);
                 inner->addChild(leaf, k % 3);
                 ++nodes;
-                if (actions < 500) {
+                if (actions < maxActions) {
                     leaf->runAction(RepeatForever::create(
                         Sequence::create(MoveBy::create(1.0f, Vec2(5, 0)), MoveBy::create(1.0f, Vec2(-5, 0)), nullptr)));
                     ++actions;
                 }
-                if (timers < 100 && k % 5 == 1) {
+                if (timers < maxTimers && k % 5 == 1) {
                     leaf->schedule([callbackCount](float) { ++*callbackCount; }, 0.0f, "tick");
                     ++timers;
                 }
@@ -65,30 +79,77 @@ void BM_EngineFrame(benchmark::State& state) {
     director->setOpenGLView(view);
     Files::getInstance()->setSearchPaths({std::string(BENCH_ASSETS_DIR) + "/"});
     int callbacks = 0;
-    director->runWithScene(buildReferenceScene(&callbacks));
+    director->runWithScene(buildScene(static_cast<int>(state.range(0)), &callbacks));
     director->step(1.0f / 60);
     for (auto _ : state) director->step(1.0f / 60);
     state.counters["callbacks"] = callbacks;
     director->reset();
 }
-BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The node counts of --nodes=N[,M…], removed from the arguments; the four sizes when absent.
+std::vector<int> nodeCounts(int* argc, char** argv) {
+    std::vector<int> counts;
+    int kept = 1;
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strncmp(argv[i], "--nodes=", 8) != 0) {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        for (const char* p = argv[i] + 8; *p;) {
+            char* end = nullptr;
+            long n = std::strtol(p, &end, 10);
+            if (end == p || n <= 0 || n > 10000000) {
+                std::fprintf(stderr, "engine_frame: bad --nodes value '%s'\n", argv[i] + 8);
+                std::exit(2);
+            }
+            counts.push_back(static_cast<int>(n));
+            p = *end == ',' ? end + 1 : end;
+        }
+    }
+    *argc = kept;
+    if (counts.empty()) counts = {500, kReferenceNodes, 8000, 32000};
+    return counts;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
+    std::vector<int> counts = nodeCounts(&argc, argv);
+    auto* bm = benchmark::RegisterBenchmark("BM_EngineFrame", BM_EngineFrame);
+    for (int n : counts) bm->Arg(n);
+    bm->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
     benchmark::Initialize(&argc, argv);
+
     struct Reporter : benchmark::ConsoleReporter {
+        std::map<int, double> medianMs; // by node count
         void ReportRuns(const std::vector<Run>& runs) override {
             ConsoleReporter::ReportRuns(runs);
             for (const Run& run : runs) {
                 if (run.aggregate_name != "median") continue;
-                double ms = run.GetAdjustedRealTime() / 1000.0;
-                std::printf("median frame: %.3f ms, %.1f%% of the 16.7 ms budget (goal: under 1 ms)\n", ms,
-                            100.0 * ms / 16.667);
+                // The run's name ends in "/<nodes>".
+                const std::string& args = run.run_name.args;
+                medianMs[std::atoi(args.c_str())] = run.GetAdjustedRealTime() / 1000.0;
             }
         }
     } reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+
+    auto ref = reporter.medianMs.find(kReferenceNodes);
+    double refPerNode = ref == reporter.medianMs.end() ? 0 : ref->second / kReferenceNodes;
+    for (const auto& [nodes, ms] : reporter.medianMs) {
+        std::printf("%6d nodes: median frame %.3f ms (%.1f%% of the 16.7 ms budget), %.3f us per node", nodes, ms,
+                    100.0 * ms / 16.667, 1000.0 * ms / nodes);
+        if (refPerNode > 0) std::printf(", %.2fx the per-node cost at %d", ms / nodes / refPerNode, kReferenceNodes);
+        std::printf("\n");
+    }
+    if (ref != reporter.medianMs.end())
+        std::printf("goals: at most 0.5 ms at %d nodes (%s)", kReferenceNodes, ref->second <= 0.5 ? "met" : "NOT met");
+    auto big = reporter.medianMs.find(32000);
+    if (big != reporter.medianMs.end() && refPerNode > 0) {
+        double ratio = big->second / 32000 / refPerNode;
+        std::printf(", at most 1.3x per node at 32000 (%.2fx, %s)", ratio, ratio <= 1.3 ? "met" : "NOT met");
+    }
+    if (ref != reporter.medianMs.end()) std::printf("\n");
     return 0;
 }

@@ -1,5 +1,7 @@
 // HttpUtil::parse of a full login answer (about 150 KiB, every list filled) against RapidJSON's DOM
-// parse of the same text alone. Prints both and their ratio; the goal is within 3x.
+// parse of the same text alone. Prints the fastest repetition of each and their ratio; the goal is
+// within 3x.
+#include "BenchReport.h"
 #include "HttpUtil.h"
 #include "StaticVars.h"
 #include "base/Log.h"
@@ -9,7 +11,6 @@
 #include <rapidjson/document.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace {
@@ -137,7 +138,7 @@ void BM_HttpUtilParse(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_HttpUtilParse);
+BENCHMARK(BM_HttpUtilParse)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 void BM_RapidJsonDomParse(benchmark::State& state) {
     const std::string& text = answer();
@@ -148,19 +149,7 @@ void BM_RapidJsonDomParse(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_RapidJsonDomParse);
-
-// Console output as usual, plus the mean time per iteration of each benchmark for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.iterations > 0) nanos[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> nanos;
-};
+BENCHMARK(BM_RapidJsonDomParse)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 } // namespace
 
@@ -168,15 +157,10 @@ int main(int argc, char** argv) {
     engine::Log::setEcho(false);
     benchmark::Initialize(&argc, argv);
     std::printf("login answer: %zu bytes\n", answer().size());
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto parse = reporter.nanos.find("BM_HttpUtilParse");
-    auto dom = reporter.nanos.find("BM_RapidJsonDomParse");
-    if (parse != reporter.nanos.end() && dom != reporter.nanos.end() && dom->second > 0) {
-        double ratio = parse->second / dom->second;
-        std::printf("HttpUtil::parse %.1f us, RapidJSON DOM %.1f us, ratio %.2fx (goal within 3x): %s\n",
-                    parse->second / 1000.0, dom->second / 1000.0, ratio, ratio <= 3.0 ? "met" : "NOT met");
-    }
+    bench::printRatio(reporter, {"BM_HttpUtilParse", "HttpUtil::parse"}, {"BM_RapidJsonDomParse", "RapidJSON DOM"}, "us",
+                      1, 3.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,5 +1,6 @@
-// WqLib::unzip of a 20 MiB pack of 200 files against minizip's own read loop into memory.
-// Goal: within 1.3x. The pack is made once in a temporary folder, removed at the end.
+// WqLib::unzip of a 20 MiB pack of 200 files against minizip's own read loop writing the same
+// files through the same 4096-byte buffer, so the ratio measures our code, not the disk.
+// Goal: within 1.1x. The pack is made once in a temporary folder, removed at the end.
 #include "BenchReport.h"
 #include "WqLib.h"
 
@@ -9,6 +10,7 @@
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -81,31 +83,49 @@ void WqLibUnzip(benchmark::State& state) {
 BENCHMARK(WqLibUnzip)->Unit(benchmark::kMillisecond);
 
 void MinizipReadLoop(benchmark::State& state) {
-    std::string master = g_root + "master.zip";
-    std::vector<std::vector<unsigned char>> files;
+    std::string master = g_root + "master.zip", pack = g_root + "pack.zip", data = g_root + "data/";
     for (auto _ : state) {
-        files.clear();
-        unzFile zip = unzOpen64(master.c_str());
+        // The same steps as WqLibUnzip's round: the linked zip, the folders, the files, the zip's removal.
+        if (::link(master.c_str(), pack.c_str()) != 0) {
+            state.SkipWithError("link failed");
+            break;
+        }
+        unzFile zip = unzOpen64(pack.c_str());
         if (!zip) {
             state.SkipWithError("open failed");
             break;
         }
-        for (int step = unzGoToFirstFile(zip); step == UNZ_OK; step = unzGoToNextFile(zip)) {
+        ::mkdir(data.c_str(), 0755);
+        bool ok = true;
+        for (int step = unzGoToFirstFile(zip); ok && step == UNZ_OK; step = unzGoToNextFile(zip)) {
             unz_file_info64 info;
             char name[256];
             unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+            std::string path = data + name;
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
             unzOpenCurrentFile(zip);
-            std::vector<unsigned char> bytes(info.uncompressed_size);
-            std::size_t at = 0;
+            FILE* file = std::fopen(path.c_str(), "wb");
+            if (!file) {
+                ok = false;
+                break;
+            }
+            unsigned char buffer[4096];
             int read;
-            while (at < bytes.size() &&
-                   (read = unzReadCurrentFile(zip, bytes.data() + at, static_cast<unsigned>(bytes.size() - at))) > 0)
-                at += static_cast<std::size_t>(read);
-            unzCloseCurrentFile(zip);
-            files.push_back(std::move(bytes));
+            while ((read = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0)
+                ok = ok && std::fwrite(buffer, 1, static_cast<std::size_t>(read), file) == static_cast<std::size_t>(read);
+            ok = std::fclose(file) == 0 && ok && read == 0;
+            ok = unzCloseCurrentFile(zip) == UNZ_OK && ok;
         }
         unzClose(zip);
-        benchmark::DoNotOptimize(files.data());
+        std::remove(pack.c_str());
+        if (!ok) {
+            state.SkipWithError("write failed");
+            break;
+        }
+        state.PauseTiming();
+        std::error_code ignored;
+        std::filesystem::remove_all(data, ignored);
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFiles * static_cast<int64_t>(kFileSize));
 }
@@ -127,6 +147,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
-    bench::printRatio(reporter, {"WqLibUnzip", "WqLib::unzip"}, {"MinizipReadLoop", "minizip read loop"}, "ms", 2, 1.3);
+    bench::printRatio(reporter, {"WqLibUnzip", "WqLib::unzip"}, {"MinizipReadLoop", "minizip read loop"}, "ms", 2, 1.1);
     return 0;
 }

@@ -1,7 +1,7 @@
-#include "WqLib/Button.h"
+#include "Button.h"
 
-#include "WqLib/WqLib.h"
-#include "WqLib/WqScrollView.h"
+#include "WqLib.h"
+#include "WqScrollView.h"
 
 #include "actions/ActionInterval.h"
 #include "base/Director.h"

@@ -1,7 +1,7 @@
 #include "EncryptUtil.h"
 
 #include "Base64Encoder.h"
-#include "BuildSettings.h"
+#include "WqLibSettings.h"
 #include "WqLib.h"
 
 #include <openssl/evp.h>

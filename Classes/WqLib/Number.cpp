@@ -1,6 +1,6 @@
-#include "WqLib/Number.h"
+#include "Number.h"
 
-#include "WqLib/WqLib.h"
+#include "WqLib.h"
 
 #include "actions/ActionInstant.h"
 #include "actions/ActionInterval.h"

@@ -1,6 +1,6 @@
-#include "WqLib/ScissorPanel.h"
+#include "ScissorPanel.h"
 
-#include "WqLib/WqLib.h"
+#include "WqLib.h"
 
 #include "base/Director.h"
 #include "render/GLView.h"

@@ -2,7 +2,7 @@
 
 #include "WqLib.h"
 
-#include "BuildSettings.h"
+#include "WqLibSettings.h"
 
 #include "2d/ProgressTimer.h"
 #include "base/Director.h"

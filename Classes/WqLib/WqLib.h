@@ -19,6 +19,8 @@ class Action;
 class Node;
 } // namespace engine
 
+class WqURLRequest;
+
 // ---- Formatting (free functions)
 
 // Pieces between the delimiters, as a line reader with that delimiter gives them: empty pieces
@@ -65,7 +67,11 @@ public:
 
     // ---- Answers
     // True when the packet map is given, holds "RESULT_PACKET" and that packet's status is 0.
+    // The packet is the game's: its status is read by the reader the game installs at load
+    // (setResultReader); with none installed no answer is OK.
     static bool isResultOK(engine::Map<std::string, engine::Ref*>* packets);
+    using ResultReader = bool (*)(const engine::Ref* resultPacket);
+    static void setResultReader(ResultReader reader);
 
     // ---- Versions and localised texts
     // True when version (a.b.c) is greater than the app's own version.
@@ -121,11 +127,12 @@ public:
     // The app's version, "a.b.c".
     static std::string getAppVersion();
 
-    // ==== Java activity wrappers and purchase-log cache (JavaBridge) ====
-    // Typed face of the Java activity. Main thread only; the Java calls are synchronous and the
-    // callables handed over run later on the main thread, when Java hands them back. When the
-    // Java method is missing nothing happens: "" / false, and no callable ever runs (except
-    // purchase, below).
+    // ==== Java activity wrappers and purchase-log cache ====
+    // Typed face of the Java activity, through the calls the game's bridge installs (see
+    // WqJavaCalls.h). Main thread only; the Java calls are synchronous and the callables handed
+    // over run later on the main thread, when Java hands them back. When the Java method (or the
+    // bridge) is missing nothing happens: "" / false, and no callable ever runs (except purchase,
+    // below).
     using JavaCallback = std::function<void()>;
     using JavaStringCallback = std::function<void(const std::string&)>;
     // An integer answer that Java writes later (sound preload), shared with the bridge so that a
@@ -186,8 +193,15 @@ public:
     static void savePaylogCache(const std::string& log);
     // Removes every cached copy of the log; other entries keep their order.
     static void removePaylogCache(const std::string& log);
-    // Posts every cached log to the server's "/order/setPaylog", one blocking post after the
-    // other in stored order, keeps only the logs whose post did not end with status 200, then
-    // runs done (before returning).
-    static void restorePaylog(JavaCallback done);
+    // Whether the server took a re-sent log, judged from its finished post: the caller knows how
+    // to read the server's answer.
+    using PaylogTest = std::function<bool(const WqURLRequest* answer)>;
+    // Sends every cached log again without holding anyone up: done runs at once (before this
+    // returns) while the logs go to baseAddress + "/order/setPaylog" through the asynchronous
+    // client, one post after the other in stored order, each as its plain body. A log leaves the
+    // cache only when the answer to its post passes taken, one cached copy per such answer; a
+    // failed or refused post keeps it for the next start, a cancelled one ends the re-send with
+    // the rest still cached, and logs cached meanwhile stay. With nothing cached, "pCache" is
+    // written empty.
+    static void restorePaylog(const std::string& baseAddress, PaylogTest taken, JavaCallback done);
 };

@@ -1,13 +1,12 @@
-// Folders, zip packs and the MD5 digest that checks a downloaded pack.
+// Folders, zip packs and the MD5 of a file (the digest itself is in WqLib_MD5.cpp).
 #include "WqLib.h"
 
-#include "BuildSettings.h"
+#include "WqLibSettings.h"
 
 #include "base/Log.h"
 #include "platform/Files.h"
 
 #include <minizip/unzip.h>
-#include <openssl/evp.h>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -229,19 +228,6 @@ WqLib::UnzipOutcome WqLib::unzipPack(const std::string& folder, const std::strin
         engine::log("unzip: %d entries leading outside the destination skipped", outcome.skippedOutside);
     outcome.ok = result;
     return outcome;
-}
-
-std::string WqLib::getMD5(const void* data, std::size_t length) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    if (EVP_Digest(data, length, digest, &size, EVP_md5(), nullptr) != 1 || size != 16) return "";
-    static const char hex[] = "0123456789abcdef";
-    std::string text(32, '0');
-    for (unsigned i = 0; i < 16; ++i) {
-        text[2 * i] = hex[digest[i] >> 4];
-        text[2 * i + 1] = hex[digest[i] & 15];
-    }
-    return text;
 }
 
 std::string WqLib::getMD5FromFile(const std::string& path) {

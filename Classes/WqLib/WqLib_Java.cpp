@@ -1,82 +1,106 @@
-// The typed wrappers of the Java activity's calls, and the few answers given without Java.
+// The typed wrappers of the Java activity's calls, and the few answers given without Java. Each
+// goes through the table the game's Java bridge installed (WqJavaCalls); a call not installed
+// answers as a missing Java method.
 #include "WqLib.h"
 
-#include "JavaBridge.h"
+#include "WqJavaCalls.h"
 #include "base/Director.h"
 
 #include <utility>
 
+namespace {
+const WqJavaCalls& java() { return WqJavaCalls::installed(); }
+
+std::string textFrom(std::string (*get)()) { return get ? get() : std::string(); }
+} // namespace
+
 WqLib::IntAnswer WqLib::makeIntAnswer(int start) { return std::make_shared<std::atomic<int>>(start); }
 
-void WqLib::endApplication() { java_endApplication(); }
+void WqLib::endApplication() {
+    if (java().endApplication) java().endApplication();
+}
 
-bool WqLib::isFBSessionOpened() { return java_isFBSessionOpened(); }
+bool WqLib::isFBSessionOpened() { return java().isFBSessionOpened && java().isFBSessionOpened(); }
 
-void WqLib::FBLogin(JavaCallback callback, bool allowUI) { java_FBLogin(callback, allowUI); }
+void WqLib::FBLogin(JavaCallback callback, bool allowUI) {
+    if (java().FBLogin) java().FBLogin(callback, allowUI);
+}
 
-void WqLib::FBLogout(JavaCallback callback) { java_FBLogout(callback); }
+void WqLib::FBLogout(JavaCallback callback) {
+    if (java().FBLogout) java().FBLogout(callback);
+}
 
 void WqLib::FBRequestDialog(std::string message, std::string friendIds, JavaCallback callback) {
-    java_FBRequestDialog(message, friendIds, callback);
+    if (java().FBRequestDialog) java().FBRequestDialog(message, friendIds, callback);
 }
 
 void WqLib::FBPublishFeed(std::string link, std::string picture, std::string title, std::string caption,
                           std::string description) {
-    java_FBPublishFeed(link, picture, title, caption, description);
+    if (java().FBPublishFeed) java().FBPublishFeed(link, picture, title, caption, description);
 }
 
-std::string WqLib::getFacebookToken() { return java_getFacebookToken(); }
+std::string WqLib::getFacebookToken() { return textFrom(java().getFacebookToken); }
 
-std::string WqLib::getDeviceID() { return java_getDeviceID(); }
+std::string WqLib::getDeviceID() { return textFrom(java().getDeviceID); }
 
-std::string WqLib::getOSVersion() { return java_getOSVersion(); }
+std::string WqLib::getOSVersion() { return textFrom(java().getOSVersion); }
 
-std::string WqLib::getDeviceModel() { return java_getDeviceModel(); }
+std::string WqLib::getDeviceModel() { return textFrom(java().getDeviceModel); }
 
-std::string WqLib::getDeviceLanguage() { return java_getDeviceLanguage(); }
+std::string WqLib::getDeviceLanguage() { return textFrom(java().getDeviceLanguage); }
 
-std::string WqLib::getBundleID() { return java_getBundleID(); }
+std::string WqLib::getBundleID() { return textFrom(java().getBundleID); }
 
-std::string WqLib::getAppVersion() { return java_getAppVersion(); }
+std::string WqLib::getAppVersion() { return textFrom(java().getAppVersion); }
 
-void WqLib::isNetworkReachable(int* answer) { java_isNetworkReachable(answer); }
+void WqLib::isNetworkReachable(int* answer) {
+    if (java().isNetworkReachable) java().isNetworkReachable(answer);
+}
 
 void WqLib::preloadMultiSound(std::vector<std::string> paths, IntAnswer answer) {
-    java_preloadMultiSound(paths, answer);
+    if (java().preloadMultiSound) java().preloadMultiSound(paths, answer);
 }
 
-bool WqLib::runApplication(std::string name) { return java_runApplication(name); }
+bool WqLib::runApplication(std::string name) { return java().runApplication && java().runApplication(name); }
 
 bool WqLib::openURL(std::string url, bool forceUpdate) {
-    java_openURL(url, forceUpdate);
+    if (java().openURL) java().openURL(url, forceUpdate);
     return true;
 }
 
 void WqLib::showAlert(std::string title, std::string message, std::string firstText, JavaCallback first,
                       std::string secondText, JavaCallback second) {
-    java_showAlert(title, message, firstText, first, secondText, second);
+    if (java().showAlert) java().showAlert(title, message, firstText, first, secondText, second);
 }
 
 void WqLib::addLocalNotification(std::string text, float delaySeconds) {
-    java_addLocalNotification(text, delaySeconds);
+    if (java().addLocalNotification) java().addLocalNotification(text, delaySeconds);
 }
 
-void WqLib::cancelAllLocalNotifications() { java_cancelAllLocalNotifications(); }
+void WqLib::cancelAllLocalNotifications() {
+    if (java().cancelAllLocalNotifications) java().cancelAllLocalNotifications();
+}
 
-void WqLib::registGCMNotification(bool on) { java_registGCMNotification(on); }
+void WqLib::registGCMNotification(bool on) {
+    if (java().registGCMNotification) java().registGCMNotification(on);
+}
 
-std::string WqLib::getRemoteNotificationToken() { return java_getGCMToken(); }
+std::string WqLib::getRemoteNotificationToken() { return textFrom(java().getGCMToken); }
 
-bool WqLib::isTablet() { return java_isTablet(); }
+bool WqLib::isTablet() { return java().isTablet && java().isTablet(); }
 
-void WqLib::testMethod(JavaStringCallback callback) { java_testMethod(callback); }
+void WqLib::testMethod(JavaStringCallback callback) {
+    if (java().testMethod) java().testMethod(callback);
+}
 
-void WqLib::startTimer() { java_startTimer(); }
+void WqLib::startTimer() {
+    if (java().startTimer) java().startTimer();
+}
 
-double WqLib::stopTimer() { return java_stopTimer(); }
+double WqLib::stopTimer() { return java().stopTimer ? java().stopTimer() : 0.0; }
 
 void WqLib::purchase(std::string productId, int userId, JavaStringCallback callback) {
-    if (java_purchase(productId, userId, callback)) return;
+    if (java().purchase && java().purchase(productId, userId, callback)) return;
     // No store on this Java side: answer as a failed purchase would, so a waiting shop goes on.
     if (callback)
         engine::Director::getInstance()->runOnMainThread([callback = std::move(callback)] { callback("error"); });

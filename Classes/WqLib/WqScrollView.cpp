@@ -1,6 +1,6 @@
-#include "WqLib/WqScrollView.h"
+#include "WqScrollView.h"
 
-#include "WqLib/Button.h"
+#include "Button.h"
 
 #include "actions/ActionEase.h"
 #include "actions/ActionInstant.h"

@@ -3,7 +3,7 @@
 // drags; past either end it follows the finger at one third, and on release it glides on and
 // settles back inside its range.
 
-#include "WqLib/ScissorPanel.h"
+#include "ScissorPanel.h"
 
 #include "base/Vector.h"
 

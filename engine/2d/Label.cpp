@@ -326,8 +326,11 @@ void Label::updateContent() {
 void Label::draw(Renderer* renderer, const Transform& transform, uint32_t) {
     if (!renderer || _text.empty()) return;
     FrameEntry entry = FrameEntry::make(this, transform, DrawKind::Label);
-    entry.text = _text;
-    entry.font = getFontName();
+    // Shared copies, renewed only when the text or the font changed since the last draw.
+    if (_drawnText != _text) _drawnText = SharedString(_text);
+    if (_drawnFont != getFontName()) _drawnFont = SharedString(getFontName());
+    entry.text = _drawnText;
+    entry.font = _drawnFont;
     entry.fontSize = getFontSize();
     entry.outlineWidth = _outline;
     entry.textColor = getDisplayedTextColor();

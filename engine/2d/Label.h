@@ -115,6 +115,7 @@ protected:
     void updateContent();
 
     std::string _text;
+    SharedString _drawnText, _drawnFont; // what the last draw recorded
     bool _isTTF = false;
     TTFConfig _ttf;
     std::string _systemFont = "Arial";

@@ -5,10 +5,10 @@
 #include "actions/ActionManager.h"
 #include "base/Director.h"
 #include "base/Log.h"
+#include "base/NodeRegistry.h"
 #include "base/Scheduler.h"
 #include "input/EventDispatcher.h"
 #include "input/Touch.h"
-#include "render/NodeRegistry.h"
 
 #include <charconv>
 #include <cmath>
@@ -475,26 +475,32 @@ std::string Node::getDescription() const {
     return names.emplace(type, name).first->second;
 }
 
-std::string Node::getTagPath() const {
+std::string Node::getTagPath() const { return getTagPathShared().str(); }
+
+const SharedString& Node::getDescriptionShared() const {
+    if (_descriptionShared.empty()) _descriptionShared = SharedString::intern(getDescription());
+    return _descriptionShared;
+}
+
+const SharedString& Node::getTagPathShared() const {
     // From the nearest scene (excluded) down to this node.
-    int tags[64];
-    int depth = 0;
-    std::vector<int> deep; // only for trees deeper than 64
-    for (const Node* n = this; n; n = n->_parent) {
-        if (n->_isScene) break;
-        if (depth < 64) tags[depth++] = n->_tag;
-        else deep.push_back(n->_tag);
-    }
-    std::string path;
+    static const SharedString none;
+    if (_isScene) return none;
+    const SharedString& parentPath = _parent ? _parent->getTagPathShared() : none;
+    TagPathCache& cache = _tagPathCache;
+    if (cache.built && cache.tag == _tag && cache.parent == _parent && cache.parentPath.sameAs(parentPath))
+        return cache.path;
     char buffer[16];
-    auto append = [&](int tag) {
-        if (!path.empty()) path += '/';
-        auto result = std::to_chars(buffer, buffer + sizeof buffer, tag);
-        path.append(buffer, result.ptr);
-    };
-    for (auto it = deep.rbegin(); it != deep.rend(); ++it) append(*it);
-    for (int i = depth - 1; i >= 0; --i) append(tags[i]);
-    return path;
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, _tag);
+    std::string path = parentPath.str();
+    if (!path.empty()) path += '/';
+    path.append(buffer, result.ptr);
+    cache.path = SharedString(std::move(path));
+    cache.parentPath = parentPath;
+    cache.parent = _parent;
+    cache.tag = _tag;
+    cache.built = true;
+    return cache.path;
 }
 
 } // namespace engine

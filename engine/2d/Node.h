@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Ref.h"
+#include "base/SharedString.h"
 #include "base/Types.h"
 #include "base/Vector.h"
 
@@ -190,8 +191,12 @@ public:
 
     // Class name for the recorded frame and logs.
     virtual std::string getDescription() const;
+    // The description as a shared name, read once per node (the frame record stores it per draw).
+    const SharedString& getDescriptionShared() const;
     // Tags from the scene down to this node, for example "1002/1101/7".
     std::string getTagPath() const;
+    // The same path shared: kept while the tag, the parent and the parent's path stay the same.
+    const SharedString& getTagPathShared() const;
     // The serial the node registry gave this node (weak handles compare it).
     uint64_t getRegistrySerial() const { return _registrySerial; }
 
@@ -247,6 +252,18 @@ protected:
     bool _isScene = false; // set by Scene: tag paths stop at the nearest scene
     uint64_t _registrySerial = 0;
     Transform _modelViewTransform;
+
+private:
+    mutable SharedString _descriptionShared;
+    // The tag path as last built, and what it was built from.
+    struct TagPathCache {
+        SharedString path;
+        SharedString parentPath; // held, so a new parent path never reuses its address
+        const Node* parent = nullptr;
+        int tag = 0;
+        bool built = false;
+    };
+    mutable TagPathCache _tagPathCache;
 };
 
 } // namespace engine

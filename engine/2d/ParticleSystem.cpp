@@ -195,7 +195,7 @@ void ParticleSystem::resetSystem() {
 void ParticleSystem::draw(Renderer* renderer, const Transform& transform, uint32_t) {
     if (!renderer || !_active) return;
     FrameEntry entry = FrameEntry::make(this, transform, DrawKind::Particles);
-    if (_texture) entry.texture = _texture->getPath();
+    if (_texture) entry.texture = _texture->getPathShared();
     entry.startColor = _startColor;
     entry.endColor = _endColor;
     entry.blend = _blend;

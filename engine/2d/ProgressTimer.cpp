@@ -71,8 +71,8 @@ Rect ProgressTimer::getVisibleRect() const {
 void ProgressTimer::draw(Renderer* renderer, const Transform& transform, uint32_t) {
     if (!renderer || !_sprite) return;
     FrameEntry entry = FrameEntry::make(this, transform, DrawKind::ProgressTimer);
-    if (Texture2D* texture = _sprite->getTexture()) entry.texture = texture->getPath();
-    if (SpriteFrame* frame = _sprite->getSpriteFrame()) entry.frameName = frame->getName();
+    if (Texture2D* texture = _sprite->getTexture()) entry.texture = texture->getPathShared();
+    if (SpriteFrame* frame = _sprite->getSpriteFrame()) entry.frameName = frame->getNameShared();
     entry.flippedX = _sprite->isFlippedX();
     entry.flippedY = _sprite->isFlippedY();
     entry.blend = _sprite->getBlendFunc();

@@ -164,8 +164,13 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
 void Sprite::draw(Renderer* renderer, const Transform& transform, uint32_t) {
     if (!renderer || (!_texture && !_spriteFrame)) return;
     FrameEntry entry = FrameEntry::make(this, transform, DrawKind::Sprite);
-    if (_texture) entry.texture = _texture->getPath();
-    if (_spriteFrame) entry.frameName = _spriteFrame->getName();
+    if (_texture) entry.texture = _texture->getPathShared();
+    if (_spriteFrame != _drawnFrame || SpriteFrame::nameChanges() != _drawnNameChanges) {
+        _drawnFrame = _spriteFrame;
+        _drawnNameChanges = SpriteFrame::nameChanges();
+        _drawnFrameName = _spriteFrame ? _spriteFrame->getNameShared() : SharedString();
+    }
+    entry.frameName = _drawnFrameName;
     entry.flippedX = _flippedX;
     entry.flippedY = _flippedY;
     entry.blend = _blend;

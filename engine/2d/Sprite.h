@@ -67,6 +67,12 @@ protected:
     Rect _rect;
     bool _flippedX = false, _flippedY = false;
     BlendFunc _blend;
+
+private:
+    // The frame name the last draw recorded, read again only when the frame or a name changed.
+    SharedString _drawnFrameName;
+    const SpriteFrame* _drawnFrame = nullptr;
+    uint64_t _drawnNameChanges = 0;
 };
 
 } // namespace engine

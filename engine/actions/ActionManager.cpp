@@ -4,6 +4,7 @@
 #include "actions/Action.h"
 #include "base/Log.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -24,6 +25,7 @@ struct Entry {
     std::vector<Record> actions;
     bool paused = false;
     bool dead = false; // forgotten by removeAllActionsFromTarget during a pass; dropped afterwards
+    bool dirty = false; // queued for the next prune
 };
 
 // A node whose count reached zero is inside its destructor: its actions are released without
@@ -38,7 +40,10 @@ struct ActionManager::Impl {
     uint64_t serial = 0;
     bool frameBegun = false;
     int passDepth = 0;
-    bool needsPrune = false;
+    // Entries with removed records or a changed state, for the next prune; only these are visited,
+    // so removing one node's actions costs that node's, not the whole list's.
+    std::vector<Entry*> dirty;
+    std::size_t deadCount = 0; // dead entries still in `targets`
 
     Entry* find(const Node* target) const {
         auto it = byNode.find(target);
@@ -62,7 +67,13 @@ struct ActionManager::Impl {
         if (r.removed) return;
         r.removed = true;
         out.push_back(r.action);
-        needsPrune = true;
+        markDirty(e);
+    }
+
+    void markDirty(Entry* e) {
+        if (e->dirty) return;
+        e->dirty = true;
+        dirty.push_back(e);
     }
 
     void finish(Node* target, std::vector<Action*>& taken) {
@@ -79,25 +90,31 @@ struct ActionManager::Impl {
     }
 
     void prune() {
-        if (!needsPrune) return;
-        needsPrune = false;
-        std::vector<std::unique_ptr<Entry>> kept;
-        kept.reserve(targets.size());
-        for (auto& e : targets) {
-            if (!e->dead) {
-                auto& list = e->actions;
-                std::size_t w = 0;
-                for (std::size_t r = 0; r < list.size(); ++r)
-                    if (!list[r].removed) list[w++] = list[r];
-                list.resize(w);
-                if (!list.empty() || e->paused) {
-                    kept.push_back(std::move(e));
-                    continue;
-                }
+        if (dirty.empty()) return;
+        std::vector<Entry*> queued;
+        queued.swap(dirty);
+        for (Entry* e : queued) {
+            e->dirty = false;
+            if (e->dead) {
+                ++deadCount;
+                continue;
+            }
+            auto& list = e->actions;
+            std::size_t w = 0;
+            for (std::size_t r = 0; r < list.size(); ++r)
+                if (!list[r].removed) list[w++] = list[r];
+            list.resize(w);
+            if (list.empty() && !e->paused) {
                 byNode.erase(e->target);
+                e->dead = true;
+                ++deadCount;
             }
         }
-        targets.swap(kept);
+        // The list keeps its order; dead entries go once they are half of it.
+        if (deadCount * 2 < targets.size() + 16) return;
+        targets.erase(std::remove_if(targets.begin(), targets.end(), [](const auto& e) { return e->dead; }),
+                      targets.end());
+        deadCount = 0;
     }
 
     bool isRunningSomewhere(const Action* action) const {
@@ -140,7 +157,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     for (std::size_t i = 0; i < e->actions.size(); ++i) _impl->takeRecord(e, i, taken);
     _impl->byNode.erase(target);
     e->dead = true;
-    _impl->needsPrune = true;
+    _impl->markDirty(e);
     _impl->finish(target, taken);
 }
 
@@ -196,7 +213,7 @@ void ActionManager::resumeTarget(Node* target) {
     Entry* e = _impl->find(target);
     if (!e) return;
     e->paused = false;
-    _impl->needsPrune = true;
+    _impl->markDirty(e);
     if (_impl->passDepth == 0) _impl->prune();
 }
 
@@ -258,9 +275,9 @@ void ActionManager::reset() {
             taken.emplace_back(e->target, r.action);
         }
         e->dead = true;
+        m.markDirty(e.get());
     }
     m.byNode.clear();
-    m.needsPrune = true;
     if (m.passDepth == 0) m.prune();
     for (auto& p : taken) {
         if (!isDying(p.first)) p.second->stop();

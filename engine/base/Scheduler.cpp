@@ -178,6 +178,8 @@ bool Scheduler::isScheduled(const std::string& key, const Node* target) const {
 }
 
 void Scheduler::unscheduleAllForTarget(Node* target) {
+    // A target's first entry records its paused state, so a target without one has no entries.
+    if (_impl->paused.find(target) == _impl->paused.end()) return;
     auto& timers = _impl->timers;
     for (auto& t : timers)
         if (t->target == target) t->dead = true;

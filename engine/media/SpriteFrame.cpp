@@ -29,7 +29,19 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect
     return frame;
 }
 
+namespace {
+uint64_t g_nameChanges = 0;
+} // namespace
+
+void SpriteFrame::setName(const std::string& name) {
+    _name = SharedString(name);
+    ++g_nameChanges;
+}
+
+uint64_t SpriteFrame::nameChanges() { return g_nameChanges; }
+
 SpriteFrame::~SpriteFrame() {
+    ++g_nameChanges; // a new frame may take this address
     if (_texture) _texture->release();
 }
 

@@ -3,6 +3,7 @@
 #include "base/Types.h"
 #include "media/Texture2D.h"
 
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -28,8 +29,11 @@ public:
     void setOriginalSize(const Size& size) { _originalSize = size; }
 
     // The name it has in the frame cache (recorded with each draw); empty for file frames.
-    const std::string& getName() const { return _name; }
-    void setName(const std::string& name) { _name = name; }
+    const std::string& getName() const { return _name.str(); }
+    const SharedString& getNameShared() const { return _name; }
+    void setName(const std::string& name);
+    // Counts name changes and frame destructions, so a holder can keep the name it last read.
+    static uint64_t nameChanges();
 
 protected:
     SpriteFrame() = default;
@@ -40,7 +44,7 @@ private:
     Vec2 _offset;
     bool _rotated = false;
     Size _originalSize;
-    std::string _name;
+    SharedString _name;
 };
 
 } // namespace engine

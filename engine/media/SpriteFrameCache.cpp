@@ -4,6 +4,7 @@
 #include "media/TextureCache.h"
 #include "platform/Files.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -11,13 +12,20 @@ namespace engine {
 
 namespace {
 
+// A number too large for a float (or not a number) reads as 0, like a missing one: a sheet never
+// makes a frame of infinite size.
+float finiteOrZero(double v) {
+    float f = static_cast<float>(v);
+    return std::isfinite(f) ? f : 0.0f;
+}
+
 std::vector<float> numbersIn(const std::string& text) {
     std::vector<float> out;
     const char* p = text.c_str();
     while (*p) {
         if ((*p >= '0' && *p <= '9') || *p == '-' || *p == '+' || *p == '.') {
             char* end = nullptr;
-            float v = std::strtof(p, &end);
+            float v = finiteOrZero(std::strtod(p, &end));
             if (end == p) {
                 ++p;
                 continue;
@@ -116,10 +124,10 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
             rotated = firstOf(f, "rotated", "textureRotated").asBool();
         } else {
             // Format 0: separate numbers.
-            rect = Rect(valueAt(f, "x").asFloat(), valueAt(f, "y").asFloat(), valueAt(f, "width").asFloat(),
-                        valueAt(f, "height").asFloat());
-            offset = Vec2(valueAt(f, "offsetX").asFloat(), valueAt(f, "offsetY").asFloat());
-            original = Size(valueAt(f, "originalWidth").asFloat(), valueAt(f, "originalHeight").asFloat());
+            auto number = [&f](const char* key) { return finiteOrZero(valueAt(f, key).asDouble()); };
+            rect = Rect(number("x"), number("y"), number("width"), number("height"));
+            offset = Vec2(number("offsetX"), number("offsetY"));
+            original = Size(number("originalWidth"), number("originalHeight"));
         }
         if (original.width <= 0 || original.height <= 0) original = rect.size;
         SpriteFrame* frame = SpriteFrame::createWithTexture(texture, rect, rotated, offset, original);

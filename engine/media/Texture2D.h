@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Ref.h"
+#include "base/SharedString.h"
 #include "base/Types.h"
 
 #include <string>
@@ -12,7 +13,8 @@ public:
     // An autoreleased texture of that size and key.
     static Texture2D* create(const std::string& key, const Size& size);
 
-    const std::string& getPath() const { return _key; }
+    const std::string& getPath() const { return _key.str(); }
+    const SharedString& getPathShared() const { return _key; }
     const Size& getContentSize() const { return _size; }
     int getPixelsWide() const { return static_cast<int>(_size.width); }
     int getPixelsHigh() const { return static_cast<int>(_size.height); }
@@ -26,7 +28,7 @@ protected:
     Texture2D() = default;
 
 private:
-    std::string _key;
+    SharedString _key;
     Size _size;
     bool _alias = false;
 };

@@ -1,28 +1,19 @@
 #include "render/FrameRecord.h"
 
 #include "2d/Node.h"
-#include "render/NodeRegistry.h"
 
 #include <cmath>
 
 namespace engine {
-
-WeakNodeRef::WeakNodeRef(Node* node) : _node(node), _serial(node ? node->getRegistrySerial() : 0) {}
-
-Node* WeakNodeRef::get() const {
-    if (!_node || _serial == 0) return nullptr;
-    // A different serial means the address now belongs to another node.
-    return NodeRegistry::serialOf(_node) == _serial ? _node : nullptr;
-}
 
 FrameEntry FrameEntry::make(const Node* node, const Transform& worldTransform, DrawKind kind) {
     FrameEntry e;
     e.kind = kind;
     if (!node) return e;
     e.node = WeakNodeRef(const_cast<Node*>(node));
-    e.className = node->getDescription();
+    e.className = node->getDescriptionShared();
     e.tag = node->getTag();
-    e.tagPath = node->getTagPath();
+    e.tagPath = node->getTagPathShared();
     const Size& size = node->getContentSize();
     e.quad[0] = worldTransform.apply(Vec2(0, 0));
     e.quad[1] = worldTransform.apply(Vec2(size.width, 0));

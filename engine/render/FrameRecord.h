@@ -1,6 +1,8 @@
 #pragma once
 #include "base/Ref.h"
+#include "base/SharedString.h"
 #include "base/Types.h"
+#include "base/WeakNodeRef.h"
 
 #include <cstdint>
 #include <string>
@@ -10,34 +12,22 @@ namespace engine {
 
 class Node;
 
-// A non-owning handle that knows whether its node is still alive.
-class WeakNodeRef {
-public:
-    WeakNodeRef() = default;
-    explicit WeakNodeRef(Node* node);
-    Node* get() const; // null once the node is destroyed
-    bool operator==(const Node* n) const { return get() == n; }
-
-private:
-    Node* _node = nullptr;
-    uint64_t _serial = 0;
-};
-
 enum class DrawKind { Sprite, Label, ColorLayer, ProgressTimer, Particles, DrawSegment, TransitionQuad };
 
-// One draw of the recorded frame.
+// One draw of the recorded frame. Its strings are shared, not copied: an entry costs the same
+// whatever the names and texts it records.
 struct FrameEntry {
     WeakNodeRef node;
-    std::string className;
+    SharedString className;
     int tag = -1;
-    std::string tagPath;
+    SharedString tagPath;
     DrawKind kind = DrawKind::Sprite;
 
     // Source: texture key or frame name; label text and style.
-    std::string texture;
-    std::string frameName;
-    std::string text;
-    std::string font;
+    SharedString texture;
+    SharedString frameName;
+    SharedString text;
+    SharedString font;
     float fontSize = 0;
     int outlineWidth = 0;
     Color4B textColor;

@@ -5,6 +5,7 @@
 #include "render/GLView.h"
 
 #include <algorithm>
+#include <deque>
 
 namespace engine {
 
@@ -36,27 +37,33 @@ struct Renderer::Impl {
     struct Level {
         FrameRecord* record;
         std::vector<RenderCommand*> queue;
-        std::vector<std::unique_ptr<DrawCommand>> copies; // the addDraw copies, kept for the frame
     };
     FrameRecord frame;
     std::vector<Level> levels;
     // The record being written while a level executes.
     std::vector<FrameRecord*> executing;
-    // Draw copies of earlier frames, reused so that a frame allocates none once the tree is steady.
-    std::vector<std::unique_ptr<DrawCommand>> spare;
+    // The addDraw copies, side by side in queueing order (a deque keeps their addresses). The first
+    // `used` are queued; the rest are kept from earlier frames, so that a steady frame allocates none.
+    std::deque<DrawCommand> copies;
+    std::size_t used = 0;
 
-    Impl() { levels.push_back({&frame, {}, {}}); }
+    Impl() { levels.push_back({&frame, {}}); }
+
+    // Once nothing is queued anywhere, every copy is free again.
+    void releaseCopies() {
+        if (executing.empty() && levels.size() == 1 && levels.back().queue.empty()) used = 0;
+    }
 
     // Runs a level's queue in order, stably sorted by global z, into its record.
     void execute(Renderer& renderer, Level& level) {
-        std::stable_sort(level.queue.begin(), level.queue.end(), [](const RenderCommand* a, const RenderCommand* b) {
-            return a->getGlobalOrder() < b->getGlobalOrder();
-        });
+        auto byZ = [](const RenderCommand* a, const RenderCommand* b) { return a->getGlobalOrder() < b->getGlobalOrder(); };
+        // Most frames queue everything at one global z: a sorted queue is left as it is.
+        if (!std::is_sorted(level.queue.begin(), level.queue.end(), byZ))
+            std::stable_sort(level.queue.begin(), level.queue.end(), byZ);
         level.record->frameNumber = Director::getInstance()->getTotalFrames();
         executing.push_back(level.record);
         for (RenderCommand* command : level.queue) command->execute(renderer);
         executing.pop_back();
-        for (auto& copy : level.copies) spare.push_back(std::move(copy));
     }
 };
 
@@ -71,19 +78,13 @@ void Renderer::addCommand(RenderCommand* command) {
 void Renderer::addDraw(const FrameEntry& entry) { addDraw(FrameEntry(entry)); }
 
 void Renderer::addDraw(FrameEntry&& entry) {
-    std::unique_ptr<DrawCommand> copy;
-    if (_impl->spare.empty()) {
-        copy = std::make_unique<DrawCommand>();
-    } else {
-        copy = std::move(_impl->spare.back());
-        _impl->spare.pop_back();
-    }
-    copy->setGlobalOrder(entry.globalZ);
-    copy->entry = std::move(entry);
-    copy->consumeOnExecute = true;
-    auto& level = _impl->levels.back();
-    level.queue.push_back(copy.get());
-    level.copies.push_back(std::move(copy));
+    Impl& m = *_impl;
+    if (m.used == m.copies.size()) m.copies.emplace_back();
+    DrawCommand& copy = m.copies[m.used++];
+    copy.setGlobalOrder(entry.globalZ);
+    copy.entry = std::move(entry);
+    copy.consumeOnExecute = true;
+    m.levels.back().queue.push_back(&copy);
 }
 
 void Renderer::render() {
@@ -92,23 +93,20 @@ void Renderer::render() {
         popTarget();
     }
     Impl::Level level = std::move(_impl->levels.back());
-    _impl->levels.back() = {&_impl->frame, {}, {}};
+    _impl->levels.back() = {&_impl->frame, {}};
     _impl->frame.clear();
     _impl->execute(*this, level);
     // The next frame's queue keeps this one's room.
     level.queue.clear();
-    level.copies.clear();
     Impl::Level& next = _impl->levels.back();
-    if (next.queue.empty() && next.copies.empty()) {
-        next.queue.swap(level.queue);
-        next.copies.swap(level.copies);
-    }
+    if (next.queue.empty()) next.queue.swap(level.queue);
+    _impl->releaseCopies();
 }
 
 void Renderer::clear() {
     _impl->levels.resize(1);
     _impl->levels.back().queue.clear();
-    _impl->levels.back().copies.clear();
+    _impl->releaseCopies();
 }
 
 void Renderer::pushTarget(FrameRecord* record) {
@@ -116,7 +114,7 @@ void Renderer::pushTarget(FrameRecord* record) {
         engineError("Renderer: null render target");
         return;
     }
-    _impl->levels.push_back({record, {}, {}});
+    _impl->levels.push_back({record, {}});
 }
 
 void Renderer::popTarget() {
@@ -127,6 +125,7 @@ void Renderer::popTarget() {
     Impl::Level level = std::move(_impl->levels.back());
     _impl->levels.pop_back();
     _impl->execute(*this, level);
+    _impl->releaseCopies();
 }
 
 FrameRecord& Renderer::currentTarget() {
@@ -137,9 +136,10 @@ FrameRecord& Renderer::currentTarget() {
 const FrameRecord& Renderer::lastFrame() const { return _impl->frame; }
 
 void Renderer::reset() {
-    clear();
-    _impl->spare.clear();
     _impl->executing.clear();
+    clear();
+    _impl->copies.clear();
+    _impl->used = 0;
     _impl->frame.clear();
     _impl->frame.frameNumber = 0;
 }

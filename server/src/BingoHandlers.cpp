@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <climits>
 
+using gameserver::Player;
+
 namespace {
 
 // Highest value of row r of a [low, high] table; 0 when the row is missing.

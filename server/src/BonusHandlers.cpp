@@ -6,6 +6,8 @@
 #include <climits>
 #include <cmath>
 
+using gameserver::Player;
+
 namespace {
 const long long kMultipliers[] = {1, 2, 3, 5, 7, 10, 100};
 }

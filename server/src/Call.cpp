@@ -8,7 +8,9 @@
 Reply Reply::refuse(const std::string& message, int userId) {
     JsonOut out;
     out.beginObject().result(1, message).endObject();
-    return json(out.str(), userId);
+    Reply reply = json(out.str(), userId);
+    reply.refused = true;
+    return reply;
 }
 
 Reply Reply::json(const std::string& body, int userId) {

@@ -8,8 +8,10 @@ struct Reply {
     int httpStatus = 200;
     std::string body;
     int userId = 0; // for the request log line
+    bool refused = false; // made by refuse(): the request's changes are rolled back
 
-    // HTTP 200 with {"result_packet":{"status":1,"message":message}}: a refusal, no state change.
+    // HTTP 200 with {"result_packet":{"status":1,"message":message}}: a refusal, no state change
+    // (whatever the handler wrote before it refused is rolled back).
     static Reply refuse(const std::string& message, int userId = 0);
     static Reply json(const std::string& body, int userId = 0);
 };

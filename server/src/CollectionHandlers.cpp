@@ -5,6 +5,8 @@
 
 #include <climits>
 
+using gameserver::Player;
+
 void CollectionHandlers::add(RouteTable& routes) {
     routes.push_back({"/collection/setCollection", "collectionInfo=", true, setCollection});
     routes.push_back({"/collection/setCollectionReward", "collectionInfo=", true, setCollectionReward});

@@ -6,15 +6,19 @@
 
 #include <sstream>
 
+using gameserver::Player;
+
 namespace {
 
 // One prepared statement with positional binding; finalised with its scope.
 class Statement {
 public:
-    Statement(sqlite3* db, const std::string& sql) {
+    // A statement that cannot be prepared or run sets failed (see Database::failed).
+    Statement(sqlite3* db, bool& failed, const std::string& sql) : _db(db), _failed(failed) {
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &_stmt, nullptr) != SQLITE_OK) {
             Logger::line("database: %s", sqlite3_errmsg(db));
             _stmt = nullptr;
+            _failed = true;
         }
     }
     ~Statement() { sqlite3_finalize(_stmt); }
@@ -29,10 +33,9 @@ public:
         if (_stmt) sqlite3_bind_text(_stmt, ++_index, value.c_str(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
         return *this;
     }
-    bool row() { return _stmt && sqlite3_step(_stmt) == SQLITE_ROW; }
+    bool row() { return step() == SQLITE_ROW; }
     bool run() {
-        if (!_stmt) return false;
-        int rc = sqlite3_step(_stmt);
+        int rc = step();
         return rc == SQLITE_DONE || rc == SQLITE_ROW;
     }
     long long integer(int column) { return sqlite3_column_int64(_stmt, column); }
@@ -42,6 +45,18 @@ public:
     }
 
 private:
+    int step() {
+        if (!_stmt) return SQLITE_ERROR;
+        int rc = sqlite3_step(_stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            Logger::line("database: %s", sqlite3_errmsg(_db));
+            _failed = true;
+        }
+        return rc;
+    }
+
+    sqlite3* _db;
+    bool& _failed;
     sqlite3_stmt* _stmt = nullptr;
     int _index = 0;
 };
@@ -92,6 +107,7 @@ bool Database::exec(const char* sql) {
     if (sqlite3_exec(_db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
         Logger::line("database: %s", message ? message : "error");
         sqlite3_free(message);
+        _failed = true;
         return false;
     }
     return true;
@@ -122,6 +138,11 @@ bool Database::open(const std::string& path, std::string& error) {
                    "CREATE TABLE IF NOT EXISTS gifts (user_id INTEGER, friend_id TEXT, day INTEGER);"
                    "CREATE TABLE IF NOT EXISTS spins (id INTEGER PRIMARY KEY AUTOINCREMENT, user_id INTEGER, "
                    "  theme INTEGER, coin_change INTEGER, coin_current INTEGER, time INTEGER);"
+                   // The play logs read a theme's recent spins, the sync the latest big wins, and
+                   // the pruning the oldest spins.
+                   "CREATE INDEX IF NOT EXISTS spins_theme_time ON spins(theme, time);"
+                   "CREATE INDEX IF NOT EXISTS spins_time ON spins(time);"
+                   "CREATE INDEX IF NOT EXISTS spins_win ON spins(coin_change);"
                    "CREATE TABLE IF NOT EXISTS playlog_marks (requester INTEGER, theme INTEGER, spin_id INTEGER, "
                    "  PRIMARY KEY (requester, theme));"
                    "CREATE TABLE IF NOT EXISTS totals (user_id INTEGER, theme INTEGER, total INTEGER, "
@@ -137,12 +158,15 @@ bool Database::open(const std::string& path, std::string& error) {
     return ok;
 }
 
-bool Database::begin() { return exec("BEGIN IMMEDIATE;"); }
+bool Database::begin() {
+    _failed = false;
+    return exec("BEGIN IMMEDIATE;");
+}
 bool Database::commit() { return exec("COMMIT;"); }
 void Database::rollback() { exec("ROLLBACK;"); }
 
 void Database::loadExtras(Player& player) {
-    Statement s(_db, "SELECT hotel, counts, rewarded FROM collections WHERE user_id = ? ORDER BY hotel");
+    Statement s(_db, _failed, "SELECT hotel, counts, rewarded FROM collections WHERE user_id = ? ORDER BY hotel");
     s.bind(player.id);
     while (s.row()) {
         int hotel = static_cast<int>(s.integer(0));
@@ -158,7 +182,7 @@ void Database::loadExtras(Player& player) {
 }
 
 std::optional<Player> Database::loadWhere(const char* column, const std::string& value) {
-    Statement s(_db, "SELECT " + playerColumns() + " FROM players WHERE " + column + " = ? ORDER BY id LIMIT 1");
+    Statement s(_db, _failed, "SELECT " + playerColumns() + " FROM players WHERE " + column + " = ? ORDER BY id LIMIT 1");
     s.bind(value);
     if (!s.row()) return std::nullopt;
     Player p = readPlayer(s);
@@ -173,7 +197,7 @@ std::optional<Player> Database::load(int userId) {
 
 std::optional<Player> Database::findByDevice(const std::string& deviceId) {
     // Guests only: a device that also logged in with a Facebook account keeps a separate guest.
-    Statement s(_db, "SELECT " + playerColumns() + " FROM players WHERE deviceId = ? AND facebookId = '' "
+    Statement s(_db, _failed, "SELECT " + playerColumns() + " FROM players WHERE deviceId = ? AND facebookId = '' "
                      "ORDER BY id LIMIT 1");
     s.bind(deviceId);
     if (!s.row()) return std::nullopt;
@@ -188,7 +212,7 @@ std::optional<Player> Database::findByFacebook(const std::string& facebookId) {
 }
 
 bool Database::create(Player& player) {
-    Statement next(_db, "SELECT COALESCE(MAX(id), 1000) + 1 FROM players");
+    Statement next(_db, _failed, "SELECT COALESCE(MAX(id), 1000) + 1 FROM players");
     if (!next.row()) return false;
     player.id = static_cast<int>(next.integer(0));
     return save(player);
@@ -199,7 +223,7 @@ bool Database::save(const Player& p) {
     std::string marks = "?";
     for (char c : columns)
         if (c == ',') marks += ",?";
-    Statement s(_db, "INSERT OR REPLACE INTO players (" + columns + ") VALUES (" + marks + ")");
+    Statement s(_db, _failed, "INSERT OR REPLACE INTO players (" + columns + ") VALUES (" + marks + ")");
     s.bind(static_cast<long long>(p.id));
 #define PLAYER_BIND(name) s.bind(p.name);
     PLAYER_TEXT_FIELDS(PLAYER_BIND)
@@ -208,7 +232,7 @@ bool Database::save(const Player& p) {
     s.bind(joinInts(p.freeSpins));
     if (!s.run()) return false;
     for (std::size_t h = 0; h < p.collection.size(); ++h) {
-        Statement c(_db, "INSERT OR REPLACE INTO collections (user_id, hotel, counts, rewarded) VALUES (?,?,?,?)");
+        Statement c(_db, _failed, "INSERT OR REPLACE INTO collections (user_id, hotel, counts, rewarded) VALUES (?,?,?,?)");
         std::vector<int> counts(p.collection[h].begin(), p.collection[h].end());
         c.bind(static_cast<long long>(p.id))
             .bind(static_cast<long long>(h + 1))
@@ -221,13 +245,13 @@ bool Database::save(const Player& p) {
 
 std::vector<int> Database::playerIds() {
     std::vector<int> ids;
-    Statement s(_db, "SELECT id FROM players ORDER BY id");
+    Statement s(_db, _failed, "SELECT id FROM players ORDER BY id");
     while (s.row()) ids.push_back(static_cast<int>(s.integer(0)));
     return ids;
 }
 
 long long Database::addMessage(const InboxMessage& m) {
-    Statement s(_db, "INSERT INTO inbox (user_id, sender, sender_name, sender_pic, type, coins, chips, item_code, "
+    Statement s(_db, _failed, "INSERT INTO inbox (user_id, sender, sender_name, sender_pic, type, coins, chips, item_code, "
                      "message, created) VALUES (?,?,?,?,?,?,?,?,?,?)");
     s.bind(static_cast<long long>(m.userId)).bind(m.from).bind(m.fromName).bind(m.fromPic).bind(m.type);
     s.bind(static_cast<long long>(m.coins)).bind(static_cast<long long>(m.chips));
@@ -257,56 +281,56 @@ InboxMessage readMessage(Statement& s) {
 }
 } // namespace
 
-std::vector<InboxMessage> Database::messages(int userId) {
+std::vector<InboxMessage> Database::messages(int userId, long long since) {
     std::vector<InboxMessage> out;
-    Statement s(_db, std::string(kMessageColumns) + "WHERE user_id = ? ORDER BY id");
-    s.bind(static_cast<long long>(userId));
+    Statement s(_db, _failed, std::string(kMessageColumns) + "WHERE user_id = ? AND created >= ? ORDER BY id");
+    s.bind(static_cast<long long>(userId)).bind(since);
     while (s.row()) out.push_back(readMessage(s));
     return out;
 }
 
 std::optional<InboxMessage> Database::message(long long id) {
-    Statement s(_db, std::string(kMessageColumns) + "WHERE id = ?");
+    Statement s(_db, _failed, std::string(kMessageColumns) + "WHERE id = ?");
     s.bind(id);
     if (!s.row()) return std::nullopt;
     return readMessage(s);
 }
 
 void Database::removeMessage(long long id) {
-    Statement s(_db, "DELETE FROM inbox WHERE id = ?");
+    Statement s(_db, _failed, "DELETE FROM inbox WHERE id = ?");
     s.bind(id).run();
 }
 
 void Database::dropMessagesBefore(int userId, long long time) {
-    Statement s(_db, "DELETE FROM inbox WHERE user_id = ? AND created < ?");
+    Statement s(_db, _failed, "DELETE FROM inbox WHERE user_id = ? AND created < ?");
     s.bind(static_cast<long long>(userId)).bind(time).run();
 }
 
-int Database::messageCount(int userId) {
-    Statement s(_db, "SELECT COUNT(*) FROM inbox WHERE user_id = ?");
-    s.bind(static_cast<long long>(userId));
+int Database::messageCount(int userId, long long since) {
+    Statement s(_db, _failed, "SELECT COUNT(*) FROM inbox WHERE user_id = ? AND created >= ?");
+    s.bind(static_cast<long long>(userId)).bind(since);
     return s.row() ? static_cast<int>(s.integer(0)) : 0;
 }
 
 int Database::giftsSent(int userId, long long day) {
-    Statement s(_db, "SELECT COUNT(*) FROM gifts WHERE user_id = ? AND day = ?");
+    Statement s(_db, _failed, "SELECT COUNT(*) FROM gifts WHERE user_id = ? AND day = ?");
     s.bind(static_cast<long long>(userId)).bind(day);
     return s.row() ? static_cast<int>(s.integer(0)) : 0;
 }
 
 bool Database::giftSentTo(int userId, const std::string& friendId, long long day) {
-    Statement s(_db, "SELECT 1 FROM gifts WHERE user_id = ? AND friend_id = ? AND day = ?");
+    Statement s(_db, _failed, "SELECT 1 FROM gifts WHERE user_id = ? AND friend_id = ? AND day = ?");
     s.bind(static_cast<long long>(userId)).bind(friendId).bind(day);
     return s.row();
 }
 
 void Database::addGift(int userId, const std::string& friendId, long long day) {
-    Statement s(_db, "INSERT INTO gifts (user_id, friend_id, day) VALUES (?,?,?)");
+    Statement s(_db, _failed, "INSERT INTO gifts (user_id, friend_id, day) VALUES (?,?,?)");
     s.bind(static_cast<long long>(userId)).bind(friendId).bind(day).run();
 }
 
 long long Database::addSpin(int userId, int theme, long long coinChange, long long coinCurrent, long long time) {
-    Statement s(_db, "INSERT INTO spins (user_id, theme, coin_change, coin_current, time) VALUES (?,?,?,?,?)");
+    Statement s(_db, _failed, "INSERT INTO spins (user_id, theme, coin_change, coin_current, time) VALUES (?,?,?,?,?)");
     s.bind(static_cast<long long>(userId)).bind(static_cast<long long>(theme)).bind(coinChange).bind(coinCurrent);
     s.bind(time);
     if (!s.run()) return 0;
@@ -315,16 +339,22 @@ long long Database::addSpin(int userId, int theme, long long coinChange, long lo
 
 std::vector<SpinRecord> Database::spinsAfter(int theme, long long afterId, long long since) {
     std::vector<SpinRecord> out;
-    Statement s(_db, "SELECT id, user_id, coin_change, coin_current, time FROM spins WHERE theme = ? AND id > ? "
+    Statement s(_db, _failed, "SELECT id, user_id, coin_change, coin_current, time FROM spins WHERE theme = ? AND id > ? "
                      "AND time >= ? ORDER BY time, id");
     s.bind(static_cast<long long>(theme)).bind(afterId).bind(since);
     while (s.row()) out.push_back({s.integer(0), static_cast<int>(s.integer(1)), s.integer(2), s.integer(3), s.integer(4)});
     return out;
 }
 
+void Database::pruneSpins(long long before, int keepWins, long long bigWin) {
+    Statement s(_db, _failed, "DELETE FROM spins WHERE time < ? AND id NOT IN "
+                              "(SELECT id FROM spins INDEXED BY spins_win WHERE coin_change >= ? ORDER BY id DESC LIMIT ?)");
+    s.bind(before).bind(bigWin).bind(static_cast<long long>(keepWins)).run();
+}
+
 std::vector<int> Database::recentPlayers(int theme, int excluding, long long since, int limit) {
     std::vector<int> out;
-    Statement s(_db, "SELECT user_id FROM spins WHERE theme = ? AND user_id != ? AND time >= ? GROUP BY user_id "
+    Statement s(_db, _failed, "SELECT user_id FROM spins WHERE theme = ? AND user_id != ? AND time >= ? GROUP BY user_id "
                      "ORDER BY MAX(id) DESC LIMIT ?");
     s.bind(static_cast<long long>(theme)).bind(static_cast<long long>(excluding)).bind(since);
     s.bind(static_cast<long long>(limit));
@@ -333,34 +363,35 @@ std::vector<int> Database::recentPlayers(int theme, int excluding, long long sin
 }
 
 long long Database::playLogMark(int requester, int theme) {
-    Statement s(_db, "SELECT spin_id FROM playlog_marks WHERE requester = ? AND theme = ?");
+    Statement s(_db, _failed, "SELECT spin_id FROM playlog_marks WHERE requester = ? AND theme = ?");
     s.bind(static_cast<long long>(requester)).bind(static_cast<long long>(theme));
     return s.row() ? s.integer(0) : 0;
 }
 
 void Database::setPlayLogMark(int requester, int theme, long long spinId) {
-    Statement s(_db, "INSERT OR REPLACE INTO playlog_marks (requester, theme, spin_id) VALUES (?,?,?)");
+    Statement s(_db, _failed, "INSERT OR REPLACE INTO playlog_marks (requester, theme, spin_id) VALUES (?,?,?)");
     s.bind(static_cast<long long>(requester)).bind(static_cast<long long>(theme)).bind(spinId).run();
 }
 
 std::vector<SpinRecord> Database::bigWins(int limit, long long atLeast) {
     std::vector<SpinRecord> out;
-    Statement s(_db, "SELECT id, user_id, coin_change, coin_current, time FROM spins WHERE coin_change >= ? "
-                     "ORDER BY id DESC LIMIT ?");
+    // Big wins are few: reading them by their index beats walking every spin from the newest.
+    Statement s(_db, _failed, "SELECT id, user_id, coin_change, coin_current, time FROM spins INDEXED BY spins_win "
+                              "WHERE coin_change >= ? ORDER BY id DESC LIMIT ?");
     s.bind(atLeast).bind(static_cast<long long>(limit));
     while (s.row()) out.push_back({s.integer(0), static_cast<int>(s.integer(1)), s.integer(2), s.integer(3), s.integer(4)});
     return out;
 }
 
 void Database::addWin(int userId, int theme, long long win) {
-    Statement s(_db, "INSERT INTO totals (user_id, theme, total) VALUES (?,?,?) "
+    Statement s(_db, _failed, "INSERT INTO totals (user_id, theme, total) VALUES (?,?,?) "
                      "ON CONFLICT(user_id, theme) DO UPDATE SET total = total + excluded.total");
     s.bind(static_cast<long long>(userId)).bind(static_cast<long long>(theme)).bind(win).run();
 }
 
 std::vector<RankRow> Database::leaderboard(int theme, int limit) {
     std::vector<RankRow> out;
-    Statement s(_db, "SELECT user_id, total FROM totals WHERE theme = ? AND total > 0 ORDER BY total DESC, user_id "
+    Statement s(_db, _failed, "SELECT user_id, total FROM totals WHERE theme = ? AND total > 0 ORDER BY total DESC, user_id "
                      "LIMIT ?");
     s.bind(static_cast<long long>(theme)).bind(static_cast<long long>(limit));
     while (s.row()) out.push_back({static_cast<int>(s.integer(0)), s.integer(1)});
@@ -368,7 +399,7 @@ std::vector<RankRow> Database::leaderboard(int theme, int limit) {
 }
 
 long long Database::totalWin(int userId, int theme) {
-    Statement s(_db, "SELECT total FROM totals WHERE user_id = ? AND theme = ?");
+    Statement s(_db, _failed, "SELECT total FROM totals WHERE user_id = ? AND theme = ?");
     s.bind(static_cast<long long>(userId)).bind(static_cast<long long>(theme));
     return s.row() ? s.integer(0) : 0;
 }
@@ -376,52 +407,52 @@ long long Database::totalWin(int userId, int theme) {
 int Database::rankOf(int userId, int theme) {
     long long mine = totalWin(userId, theme);
     if (mine <= 0) return 0;
-    Statement s(_db, "SELECT COUNT(*) FROM totals WHERE theme = ? AND (total > ? OR (total = ? AND user_id < ?))");
+    Statement s(_db, _failed, "SELECT COUNT(*) FROM totals WHERE theme = ? AND (total > ? OR (total = ? AND user_id < ?))");
     s.bind(static_cast<long long>(theme)).bind(mine).bind(mine).bind(static_cast<long long>(userId));
     return s.row() ? static_cast<int>(s.integer(0)) + 1 : 0;
 }
 
 long long Database::jackpot(int theme, long long seed) {
-    Statement s(_db, "SELECT amount FROM jackpots WHERE theme = ?");
+    Statement s(_db, _failed, "SELECT amount FROM jackpots WHERE theme = ?");
     s.bind(static_cast<long long>(theme));
     return s.row() ? s.integer(0) : seed;
 }
 
 void Database::setJackpot(int theme, long long amount) {
-    Statement s(_db, "INSERT OR REPLACE INTO jackpots (theme, amount) VALUES (?,?)");
+    Statement s(_db, _failed, "INSERT OR REPLACE INTO jackpots (theme, amount) VALUES (?,?)");
     s.bind(static_cast<long long>(theme)).bind(amount).run();
 }
 
 bool Database::rewardClaimed(int userId, int rewardId) {
-    Statement s(_db, "SELECT 1 FROM claimed_rewards WHERE user_id = ? AND reward_id = ?");
+    Statement s(_db, _failed, "SELECT 1 FROM claimed_rewards WHERE user_id = ? AND reward_id = ?");
     s.bind(static_cast<long long>(userId)).bind(static_cast<long long>(rewardId));
     return s.row();
 }
 
 void Database::claimReward(int userId, int rewardId) {
-    Statement s(_db, "INSERT OR IGNORE INTO claimed_rewards (user_id, reward_id) VALUES (?,?)");
+    Statement s(_db, _failed, "INSERT OR IGNORE INTO claimed_rewards (user_id, reward_id) VALUES (?,?)");
     s.bind(static_cast<long long>(userId)).bind(static_cast<long long>(rewardId)).run();
 }
 
 void Database::addPurchase(int userId, const std::string& productId, const std::string& orderId, long long price,
                            long long quantity, long long time) {
-    Statement s(_db, "INSERT INTO purchases (user_id, product_id, order_id, price, quantity, time) VALUES (?,?,?,?,?,?)");
+    Statement s(_db, _failed, "INSERT INTO purchases (user_id, product_id, order_id, price, quantity, time) VALUES (?,?,?,?,?,?)");
     s.bind(static_cast<long long>(userId)).bind(productId).bind(orderId).bind(price).bind(quantity).bind(time).run();
 }
 
 bool Database::orderCredited(const std::string& orderId) {
     if (orderId.empty()) return false;
-    Statement s(_db, "SELECT 1 FROM purchases WHERE order_id = ?");
+    Statement s(_db, _failed, "SELECT 1 FROM purchases WHERE order_id = ?");
     s.bind(orderId);
     return s.row();
 }
 
 void Database::addPaylog(const std::string& text, long long time) {
-    Statement s(_db, "INSERT INTO paylogs (text, time) VALUES (?,?)");
+    Statement s(_db, _failed, "INSERT INTO paylogs (text, time) VALUES (?,?)");
     s.bind(text).bind(time).run();
 }
 
 int Database::paylogCount() {
-    Statement s(_db, "SELECT COUNT(*) FROM paylogs");
+    Statement s(_db, _failed, "SELECT COUNT(*) FROM paylogs");
     return s.row() ? static_cast<int>(s.integer(0)) : 0;
 }

@@ -50,21 +50,24 @@ public:
     bool begin();
     bool commit();
     void rollback();
+    // Whether a statement failed since begin(): the transaction must then not be committed.
+    bool failed() const { return _failed; }
 
-    std::optional<Player> load(int userId);
-    std::optional<Player> findByDevice(const std::string& deviceId);
-    std::optional<Player> findByFacebook(const std::string& facebookId);
+    std::optional<gameserver::Player> load(int userId);
+    std::optional<gameserver::Player> findByDevice(const std::string& deviceId);
+    std::optional<gameserver::Player> findByFacebook(const std::string& facebookId);
     // Gives the player a fresh id (never 0) and stores it.
-    bool create(Player& player);
-    bool save(const Player& player);
+    bool create(gameserver::Player& player);
+    bool save(const gameserver::Player& player);
     std::vector<int> playerIds();
 
     long long addMessage(const InboxMessage& message);
-    std::vector<InboxMessage> messages(int userId);
+    // A user's messages created at or after since, oldest first.
+    std::vector<InboxMessage> messages(int userId, long long since);
     std::optional<InboxMessage> message(long long id);
     void removeMessage(long long id);
     void dropMessagesBefore(int userId, long long time);
-    int messageCount(int userId);
+    int messageCount(int userId, long long since);
 
     int giftsSent(int userId, long long day);
     bool giftSentTo(int userId, const std::string& friendId, long long day);
@@ -72,6 +75,8 @@ public:
 
     long long addSpin(int userId, int theme, long long coinChange, long long coinCurrent, long long time);
     std::vector<SpinRecord> spinsAfter(int theme, long long afterId, long long since);
+    // Removes the spins older than before, except the keepWins latest of at least bigWin coins.
+    void pruneSpins(long long before, int keepWins, long long bigWin);
     std::vector<int> recentPlayers(int theme, int excluding, long long since, int limit);
     long long playLogMark(int requester, int theme);
     void setPlayLogMark(int requester, int theme, long long spinId);
@@ -97,8 +102,9 @@ public:
 
 private:
     bool exec(const char* sql);
-    void loadExtras(Player& player);
-    std::optional<Player> loadWhere(const char* column, const std::string& value);
+    void loadExtras(gameserver::Player& player);
+    std::optional<gameserver::Player> loadWhere(const char* column, const std::string& value);
 
     sqlite3* _db = nullptr;
+    bool _failed = false;
 };

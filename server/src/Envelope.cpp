@@ -1,6 +1,7 @@
 #include "Envelope.h"
 
 #include "EncryptUtil.h"
+#include "Utf8.h"
 #include "WqLib.h"
 
 const char* const Envelope::kPrefix = "app=quendiro&";
@@ -57,10 +58,18 @@ Envelope::Outcome Envelope::decode(const std::string& body, const std::string& e
         if (!isUpperHex(c)) return Outcome::BadHex;
     std::string base64 = EncryptUtil::Decrypt(hex, 1);
     if (!isStrictBase64(base64)) return Outcome::BadBase64;
+    // The client fills the last block with 1 to 16 zero bytes after the Base64 text, so its cipher
+    // text is exactly what enciphering that text again gives. Anything else (a cut last block, a
+    // missing or overlong fill, bytes after it) is not a whole envelope.
+    if (EncryptUtil::Encrypt(base64, 1) != hex) return Outcome::Unterminated;
+    std::string text = EncryptUtil::base64_decode(base64.c_str());
+    // Decoding stops at a 0 byte and lets odd trailing bits pass: only a text that encodes back to
+    // the same Base64 was read whole.
+    if (EncryptUtil::base64_encode(text.c_str()) != base64) return Outcome::BadBase64;
     out.field = field;
-    out.text = EncryptUtil::base64_decode(base64.c_str());
+    out.text = text;
     out.fields = split(out.text);
-    return Outcome::Ok;
+    return Utf8::valid(text) ? Outcome::Ok : Outcome::NotUtf8;
 }
 
 std::string Envelope::encode(const std::string& text, const std::string& field) {
@@ -73,7 +82,9 @@ const char* Envelope::describe(Outcome outcome) {
     case Outcome::MissingPrefix: return "missing app prefix";
     case Outcome::WrongField: return "wrong form field";
     case Outcome::BadHex: return "malformed cipher text";
+    case Outcome::Unterminated: return "cipher text without its zero fill";
     case Outcome::BadBase64: return "undecodable parameter text";
+    case Outcome::NotUtf8: return "bad_text";
     }
     return "?";
 }

@@ -6,7 +6,9 @@
 
 class Envelope {
 public:
-    enum class Outcome { Ok, MissingPrefix, WrongField, BadHex, BadBase64 };
+    // NotUtf8 is a well-formed envelope whose text is not UTF-8: a logical refusal (status 1),
+    // where every other failure is a malformed envelope (HTTP 400).
+    enum class Outcome { Ok, MissingPrefix, WrongField, BadHex, Unterminated, BadBase64, NotUtf8 };
 
     struct Decoded {
         std::string field;

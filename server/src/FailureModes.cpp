@@ -14,11 +14,11 @@ bool FailureModes::parseMode(const std::string& name, Mode& mode) {
     return true;
 }
 
-bool FailureModes::parseSpec(const std::string& spec, std::string& path, Failure& failure) {
-    std::size_t first = spec.find(':');
+bool FailureModes::parseFailOption(const std::string& option, std::string& path, Failure& failure) {
+    std::size_t first = option.find(':');
     if (first == std::string::npos || first == 0) return false;
-    path = spec.substr(0, first);
-    std::string rest = spec.substr(first + 1);
+    path = option.substr(0, first);
+    std::string rest = option.substr(first + 1);
     std::size_t second = rest.find(':');
     std::string mode = second == std::string::npos ? rest : rest.substr(0, second);
     if (!parseMode(mode, failure.mode)) return false;

@@ -31,7 +31,7 @@ public:
 
     static bool parseMode(const std::string& name, Mode& mode);
     // "PATH:MODE[:COUNT]" as given to --fail.
-    static bool parseSpec(const std::string& spec, std::string& path, Failure& failure);
+    static bool parseFailOption(const std::string& option, std::string& path, Failure& failure);
 
     void arm(const std::string& path, const Failure& failure);
     // Takes one use of the failure armed for the path (or "*"); false when none.

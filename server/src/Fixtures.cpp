@@ -21,7 +21,8 @@ bool parseFile(const std::string& dir, const char* name, rapidjson::Document& do
         for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + base.size()))
             text.replace(at, marker.size(), base);
     }
-    doc.Parse(text.c_str());
+    // The catalogue is copied into answers as it stands: it must be valid UTF-8 itself.
+    doc.Parse<rapidjson::kParseValidateEncodingFlag>(text.c_str());
     if (doc.HasParseError()) {
         error = std::string("invalid JSON in fixture ") + name;
         return false;

@@ -6,6 +6,8 @@
 #include <climits>
 #include <ctime>
 
+using gameserver::Player;
+
 const char* const Game::kProductPrefix = "com.brenmoorinteractive.quendiro";
 
 Game::Game(Fixtures& fixtures, Database& database, uint64_t seed) : fixtures(fixtures), db(database), random(seed) {}
@@ -22,7 +24,27 @@ std::string Game::newCheckCode() {
     return code;
 }
 
-std::string Game::pictureFor(int userId) const { return base + "/pictures/u" + std::to_string(userId) + ".png"; }
+std::string Game::picturePath(int userId) { return "/pictures/u" + std::to_string(userId) + ".png"; }
+
+std::string Game::pictureFor(int userId) const { return base + picturePath(userId); }
+
+std::string Game::pictureAddress(const std::string& stored) const {
+    if (stored.empty()) return "";
+    if (stored[0] == '/') return base + stored;
+    // "http://127.0.0.1:<port>" + the base path + the rest, as stored by an earlier run.
+    const std::string scheme = "http://";
+    if (stored.compare(0, scheme.size(), scheme) != 0) return stored;
+    const std::size_t slash = stored.find('/', scheme.size());
+    if (slash == std::string::npos) return stored;
+    std::string host = stored.substr(scheme.size(), slash - scheme.size());
+    const std::size_t port = host.rfind(':');
+    if (port != std::string::npos && host.find(']', port) == std::string::npos) host.resize(port);
+    const bool loopback = host == "localhost" || host == "[::1]" || host.compare(0, 4, "127.") == 0;
+    const std::size_t pathStart = base.find('/', base.find("://") + 3);
+    const std::string basePath = pathStart == std::string::npos ? "" : base.substr(pathStart);
+    if (!loopback || stored.compare(slash, basePath.size() + 1, basePath + "/") != 0) return stored;
+    return base + stored.substr(slash + basePath.size());
+}
 
 void Game::normalise(Player& p) const {
     p.freeSpins.resize(fixtures.themes.size(), 0);
@@ -107,6 +129,16 @@ void Game::chargeAbandonedRound(Player& p) {
     p.roundTheme = 0;
     p.roundCost = 0;
     p.roundTime = 0;
+}
+
+void Game::recordSpin(int userId, int theme, long long win, long long coins) {
+    db.addSpin(userId, theme, win, coins, now());
+    db.pruneSpins(now() - kPlayLogWindow, kWinnerCount, kBigWin);
+}
+
+long long Game::messageCutoff() const {
+    const long long days = fixtures.settings.tuningValue("message_life");
+    return days > 0 ? now() - days * 86400 : LLONG_MIN;
 }
 
 long long Game::bonusSeconds(const Player& p) const { return std::max(0LL, p.bonusDue - now()); }

@@ -17,6 +17,11 @@ public:
     // The store prefix of product ids on the wire.
     static const char* const kProductPrefix;
     static const long long kBonusSlack = 5;
+    // Spins older than this are not replayed to other players.
+    static constexpr long long kPlayLogWindow = 60;
+    // The sync's winner list: the latest spins that won at least kBigWin coins.
+    static constexpr int kWinnerCount = 10;
+    static constexpr long long kBigWin = 10000;
 
     Game(Fixtures& fixtures, Database& database, uint64_t seed);
 
@@ -35,23 +40,33 @@ public:
     void advanceClock(long long seconds);
     long long day() const { return now() / 86400; }
 
-    Player newPlayer(const std::string& deviceId, const std::string& facebookId);
+    gameserver::Player newPlayer(const std::string& deviceId, const std::string& facebookId);
     // Grows per-theme and per-hotel lists to the catalogue's size (older records, new fixtures).
-    void normalise(Player& player) const;
-    std::optional<Player> user(const std::string& field);
+    void normalise(gameserver::Player& player) const;
+    std::optional<gameserver::Player> user(const std::string& field);
     // exp += gained, then level up while exp > max_exp. True when the level rose.
-    bool addExp(Player& player, long long gained);
-    bool hotelOpen(const Player& player, int hotel) const;
+    bool addExp(gameserver::Player& player, long long gained);
+    bool hotelOpen(const gameserver::Player& player, int hotel) const;
     // Hotels whose 16 items are all owned or whose reward was taken (the daily wheel's n).
-    int completedHotels(const Player& player) const;
+    int completedHotels(const gameserver::Player& player) const;
     // Charges a bingo round the client left without reporting.
-    void chargeAbandonedRound(Player& player);
+    void chargeAbandonedRound(gameserver::Player& player);
     std::string newCheckCode();
-    long long bonusSeconds(const Player& player) const;
-    long long dailySeconds(const Player& player) const; // -1 when the wheel is due
+    // Stores a spin for the play logs and the winner list, and drops the spins no answer shows any more.
+    void recordSpin(int userId, int theme, long long win, long long coins);
+    // Messages created before this have outlived message_life: never counted, listed or collected.
+    long long messageCutoff() const;
+    long long bonusSeconds(const gameserver::Player& player) const;
+    long long dailySeconds(const gameserver::Player& player) const; // -1 when the wheel is due
+    // A player's picture: the path under the base that is stored, and its address now.
+    static std::string picturePath(int userId);
     std::string pictureFor(int userId) const;
+    // The address to answer for a stored picture: a path under the base ("/pictures/u7.png") gets
+    // the current base; an address an earlier run stored whole on a loopback port gets today's
+    // base instead of its own; any other address is kept.
+    std::string pictureAddress(const std::string& stored) const;
     // Credits a store pack (coins or chips); false for an unknown or non-store product.
-    bool creditStoreProduct(Player& player, const std::string& productId, const std::string& orderId);
+    bool creditStoreProduct(gameserver::Player& player, const std::string& productId, const std::string& orderId);
     static std::string stripPrefix(const std::string& productId);
 
 private:

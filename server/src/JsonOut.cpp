@@ -1,7 +1,23 @@
 #include "JsonOut.h"
 
+#include "Utf8.h"
+
+namespace {
+
+// Every string goes out as valid UTF-8, whatever reached the answer.
+void writeString(JsonOut::Writer& writer, const std::string& text) {
+    if (Utf8::valid(text)) {
+        writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
+    } else {
+        const std::string repaired = Utf8::repaired(text);
+        writer.String(repaired.c_str(), static_cast<rapidjson::SizeType>(repaired.size()));
+    }
+}
+
+} // namespace
+
 JsonOut& JsonOut::key(const char* name) {
-    if (name) _writer.Key(name);
+    if (name) writeString(_writer, name);
     return *this;
 }
 
@@ -29,7 +45,7 @@ JsonOut& JsonOut::endArray() {
 
 JsonOut& JsonOut::text(const char* name, const std::string& value) {
     key(name);
-    _writer.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+    writeString(_writer, value);
     return *this;
 }
 
@@ -54,7 +70,7 @@ JsonOut& JsonOut::numArray(const char* name, const std::vector<int>& values) {
 }
 
 JsonOut& JsonOut::value(const std::string& text) {
-    _writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
+    writeString(_writer, text);
     return *this;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Builds one JSON answer text in the value kinds the client parses: "text" writes strings
-// (also for numbers the client reads from text), "num" writes JSON integers.
+// (also for numbers the client reads from text), "num" writes JSON integers. Every text and key
+// goes out as valid UTF-8 (see Utf8::repaired).
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 

@@ -3,6 +3,8 @@
 #include "Game.h"
 #include "PacketWriter.h"
 
+using gameserver::Player;
+
 void LoginHandlers::add(RouteTable& routes) {
     routes.push_back({"/login/loginUser", "loginInfo=", true, login});
     routes.push_back({"/notice/checkServer", "params=", true, checkServer});
@@ -40,7 +42,7 @@ Reply LoginHandlers::login(Game& game, const Call& call) {
         player = game.newPlayer(deviceId, facebookId);
         if (!game.db.create(player)) return Reply::refuse("database_error");
         player.userCode = "Q" + std::to_string(player.id * 7919 % 1000003);
-        player.facebookPic = game.pictureFor(player.id);
+        player.facebookPic = Game::picturePath(player.id);
         player.facebookName = facebookId.empty() ? "" : "Player " + std::to_string(player.id);
         if (!game.db.save(player)) return Reply::refuse("database_error");
         const Settings& s = game.fixtures.settings;

@@ -21,7 +21,16 @@ bool toNumber(const std::string& text, long long low, long long high, long long&
 
 const char* Options::usage() {
     return "usage: game-server [--port N] [--db FILE] [--seed N] [--fixtures DIR] [--quiet]\n"
-           "                   [--fail PATH:MODE[:COUNT]] [--bad-checksum]\n";
+           "                   [--fail PATH:MODE[:COUNT]] [--bad-checksum] [--help]\n"
+           "  --port N        listen on 127.0.0.1:N (0 picks a free port; default 8480)\n"
+           "  --db FILE       keep the players in this SQLite file (default: in memory)\n"
+           "  --seed N        seed of the spins, so that runs repeat\n"
+           "  --fixtures DIR  the catalogue, levels, themes and art (default: the source tree's)\n"
+           "  --quiet         no request log lines\n"
+           "  --fail P:M[:N]  answer the first N requests of path P with failure M (500, 404, empty,\n"
+           "                  invalid_json, scalar_root, no_result, status_text, status, delay, close)\n"
+           "  --bad-checksum  announce pack checksums that no download matches\n"
+           "  --help          print this and exit\n";
 }
 
 bool Options::parse(int argc, char** argv, std::string& error) {
@@ -60,6 +69,8 @@ bool Options::parse(int argc, char** argv, std::string& error) {
             failures.push_back(value);
         } else if (arg == "--bad-checksum") {
             badChecksum = true;
+        } else if (arg == "--help" || arg == "-h") {
+            help = true;
         } else if (arg == "--quiet") {
             quiet = true;
         } else {

@@ -15,6 +15,7 @@ public:
     // "--fail PATH:MODE[:COUNT]" arms a failure for the first requests of a path.
     std::vector<std::string> failures;
     bool badChecksum = false;
+    bool help = false; // --help: print the usage and exit
 
     // False with a message on a bad command line.
     bool parse(int argc, char** argv, std::string& error);

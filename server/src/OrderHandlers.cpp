@@ -5,6 +5,8 @@
 
 #include <climits>
 
+using gameserver::Player;
+
 namespace {
 
 // Inventory order of the shop's bundle picture; daub x4 has no slot.

@@ -2,6 +2,8 @@
 
 #include <climits>
 
+using gameserver::Player;
+
 namespace {
 
 std::string packUrl(Game& game, const char* kind, int number, int version) {
@@ -36,7 +38,7 @@ void PacketWriter::user(JsonOut& out, Game& game, const Player& p) {
     out.text("user_code", p.userCode);
     out.text("facebook_id", p.facebookId);
     out.text("facebook_name", p.facebookName);
-    out.text("facebook_pic", p.facebookPic);
+    out.text("facebook_pic", game.pictureAddress(p.facebookPic));
     out.text("check_code", p.checkCode);
     out.text("level", p.level);
     out.text("exp", p.exp);
@@ -59,7 +61,7 @@ void PacketWriter::user(JsonOut& out, Game& game, const Player& p) {
     out.text("item_daubx4", clampInt(p.itemDaubx4));
     out.text("item_instantx1", clampInt(p.itemInstantx1));
     out.text("item_instantx2", clampInt(p.itemInstantx2));
-    out.text("msg_count", game.db.messageCount(p.id));
+    out.text("msg_count", game.db.messageCount(p.id, game.messageCutoff()));
     int collected = 0;
     for (const auto& hotel : p.collection)
         for (int c : hotel) collected += c > 0 ? 1 : 0;

@@ -7,11 +7,11 @@
 class PacketWriter {
 public:
     // "user_packet": every field, every time (the client replaces its whole record with it).
-    static void user(JsonOut& out, Game& game, const Player& player);
+    static void user(JsonOut& out, Game& game, const gameserver::Player& player);
     // A successful answer holding only the user packet.
-    static Reply userAnswer(Game& game, const Player& player);
+    static Reply userAnswer(Game& game, const gameserver::Player& player);
     // "collection_packet" with every hotel and 16 counts, and "collection_info_packet".
-    static void collections(JsonOut& out, Game& game, const Player& player);
+    static void collections(JsonOut& out, Game& game, const gameserver::Player& player);
     static void themes(JsonOut& out, Game& game);
     static void hotels(JsonOut& out, Game& game);
     static void products(JsonOut& out, Game& game);

@@ -7,10 +7,11 @@
 #include <algorithm>
 #include <climits>
 
+using gameserver::Player;
+
 namespace {
-// Spins older than this are not replayed to other players.
-const long long kPlayLogWindow = 60;
 const int kSlots = 5;
+const long long kPlayLogWindow = Game::kPlayLogWindow;
 } // namespace
 
 void PlainHandlers::add(RouteTable& routes) {
@@ -26,7 +27,7 @@ Reply PlainHandlers::syncLobbyData(Game& game, const Call& call) {
     const Player& p = *player;
     JsonOut out;
     out.beginObject().result(0, "");
-    out.text("message_count", game.db.messageCount(p.id));
+    out.text("message_count", game.db.messageCount(p.id, game.messageCutoff()));
     out.text("bonus_date", game.bonusSeconds(p));
     out.text("daily_event", game.dailySeconds(p));
     out.beginArray("jackpot_packet");
@@ -38,10 +39,10 @@ Reply PlainHandlers::syncLobbyData(Game& game, const Call& call) {
     }
     out.endArray();
     std::vector<std::string> winners;
-    for (const auto& spin : game.db.bigWins(10, 10000))
+    for (const auto& spin : game.db.bigWins(Game::kWinnerCount, Game::kBigWin))
         winners.push_back("Player " + std::to_string(spin.userId) + " won " + std::to_string(spin.coinChange) + " coins");
     for (const auto& text : game.fixtures.settings.winners)
-        if (winners.size() < 10) winners.push_back(text);
+        if (winners.size() < static_cast<std::size_t>(Game::kWinnerCount)) winners.push_back(text);
     out.beginArray("winner");
     for (const auto& text : winners) out.value(text);
     out.endArray();
@@ -111,7 +112,8 @@ Reply PlainHandlers::paylog(Game& game, const Call& call) {
         !game.db.orderCredited(order->second)) {
         auto player = game.user(user->second);
         if (player && game.creditStoreProduct(*player, product->second, order->second)) {
-            game.db.save(*player);
+            // Refused, the log keeps its place in the client's cache and comes again.
+            if (!game.db.save(*player)) return Reply::refuse("database_error", player->id);
             userId = player->id;
         }
     }

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <climits>
 
+using gameserver::Player;
+
 namespace {
 
 std::string joined(const std::vector<std::string>& fields) {
@@ -138,7 +140,7 @@ Reply PlayHandlers::playResult(Game& game, const Call& call) {
     p.checkCode = game.newCheckCode();
     if (theme->type == 3) game.db.setJackpot(static_cast<int>(t), jackpot);
     game.db.addWin(p.id, static_cast<int>(t), total);
-    game.db.addSpin(p.id, static_cast<int>(t), total, p.coins, game.now());
+    game.recordSpin(p.id, static_cast<int>(t), total, p.coins);
 
     JsonOut out;
     out.beginObject().result(0, "");

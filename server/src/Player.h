@@ -1,5 +1,6 @@
 #pragma once
-// One player's record as the server keeps it. The X-lists name every stored scalar once, so
+// One player's record as the server keeps it (in the server's namespace: the game has a Player of
+// its own, and a program may link both). The X-lists name every stored scalar once, so
 // the database schema, its load and its save cannot drift apart.
 #include <array>
 #include <string>
@@ -15,6 +16,8 @@
     X(itemInstantx1) X(itemInstantx2) X(bonusDue) X(dailyDue) X(reviewed) X(roundTheme) X(roundCost) X(roundTime)  \
     X(owedTheme) X(owedBet) X(lastSpinTheme) X(lastSpinWin) X(lastBonusWin) X(doubleUsed) X(chestHotel)          \
     X(chestItem) X(created)
+
+namespace gameserver {
 
 struct Player {
     // Power items in the order of the bingo finish report (fields 6 to 14).
@@ -46,3 +49,5 @@ struct Player {
         }
     }
 };
+
+} // namespace gameserver

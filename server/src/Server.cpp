@@ -1,21 +1,15 @@
 #include "Server.h"
 
-#include "BingoHandlers.h"
-#include "BonusHandlers.h"
 #include "BuildSettings.h"
-#include "CollectionHandlers.h"
-#include "Envelope.h"
 #include "FileText.h"
 #include "JsonOut.h"
-#include "LoginHandlers.h"
 #include "Logger.h"
 #include "OrderHandlers.h"
-#include "PlainHandlers.h"
-#include "PlayHandlers.h"
 #include "SlotEngine.h"
-#include "SocialHandlers.h"
 
 #include <httplib.h>
+
+#include <sys/socket.h>
 
 #include <chrono>
 #include <cstdio>
@@ -27,6 +21,8 @@ namespace {
 
 const char* const kJson = "application/json; charset=utf-8";
 const std::size_t kMaxBody = 1u << 20;
+// Room for many clients connecting at once (the library listens with a backlog of 5).
+const int kListenBacklog = 128;
 
 // The user of the request being served on this thread, for its log line.
 thread_local int currentUser = 0;
@@ -78,6 +74,7 @@ bool Server::prepare(int port) {
     _game.reset(new Game(_fixtures, _db, seed));
     _game->base = base;
     _game->checksumMode = _options.badChecksum ? 1 : 0;
+    _dispatcher.reset(new Dispatcher(*_game));
     auto buildPacks = [&](const char* kind, std::size_t count, std::map<int, Pack>& packs, auto versionOf) {
         for (std::size_t i = 1; i <= count; ++i) {
             if (versionOf(i) < 2) continue;
@@ -95,11 +92,11 @@ bool Server::prepare(int port) {
     buildPacks("theme", _fixtures.themes.size(), _game->themePacks,
                [&](std::size_t i) { return _fixtures.themes[i - 1].version; });
     _picturesDir = _options.fixturesDir + "/pictures";
-    for (const auto& spec : _options.failures) {
+    for (const auto& option : _options.failures) {
         std::string path;
         FailureModes::Failure failure;
-        if (!FailureModes::parseSpec(spec, path, failure)) {
-            Logger::line("bad --fail %s", spec.c_str());
+        if (!FailureModes::parseFailOption(option, path, failure)) {
+            Logger::line("bad --fail %s", option.c_str());
             return false;
         }
         _failures.arm(path, failure);
@@ -109,13 +106,7 @@ bool Server::prepare(int port) {
 
 Reply Server::execute(const Route& route, const Call& call) {
     std::lock_guard<std::mutex> lock(_stateMutex);
-    if (!_db.begin()) return Reply::refuse("database_error");
-    Reply reply = route.handler(*_game, call);
-    if (!_db.commit()) {
-        _db.rollback();
-        return Reply::refuse("database_error", reply.userId);
-    }
-    return reply;
+    return _dispatcher->execute(route, call);
 }
 
 void Server::deliver(const Reply& reply, const FailureModes::Failure* failure, httplib::Response& response) {
@@ -151,28 +142,25 @@ void Server::deliver(const Reply& reply, const FailureModes::Failure* failure, h
     response.set_content(body, response.status == 200 ? kJson : "text/plain");
 }
 
-void Server::serveRoute(const Route& route, const httplib::Request& request, httplib::Response& response) {
+void Server::serveRoute(const Route& route, const std::string& body, httplib::Response& response) {
     currentUser = 0;
     FailureModes::Failure failure;
     const bool failing = _failures.take(route.path, failure);
     Call call;
-    call.path = route.path;
+    std::string field;
+    Reply refusal;
+    const bool readable = Dispatcher::read(route, body, call, field, refusal);
     if (route.enciphered) {
-        Envelope::Decoded decoded;
-        Envelope::Outcome outcome = Envelope::decode(request.body, route.field, decoded);
-        if (outcome != Envelope::Outcome::Ok) {
-            response.status = 400;
-            response.set_content(Envelope::describe(outcome), "text/plain");
-            return;
-        }
-        call.fields = decoded.fields;
-        _requests.record({route.path, decoded.field, decoded.fields, _game->now()});
+        // Recorded when deciphered, also when the text was refused (the log's JSON repairs it).
+        if (readable || refusal.httpStatus == 200) _requests.record({route.path, field, call.fields, _game->now()});
     } else {
-        call.rawBody = request.body;
-        call.form = Call::parseForm(request.body);
         std::vector<std::string> pairs;
         for (const auto& entry : call.form) pairs.push_back(entry.first + "=" + entry.second);
         _requests.record({route.path, "", pairs, _game->now()});
+    }
+    if (!readable) {
+        deliver(refusal, nullptr, response);
+        return;
     }
     if (failing && failure.mode == FailureModes::Mode::Delay)
         std::this_thread::sleep_for(std::chrono::milliseconds(failure.delayMs));
@@ -201,20 +189,27 @@ void Server::serveFile(const std::string& logicalPath, const std::string& bytes,
     response.set_content(bytes, type);
 }
 
+void Server::post(const std::string& pattern, BodyHandler handler) {
+    _http->Post(pattern, [handler](const httplib::Request& request, httplib::Response& response,
+                                   const httplib::ContentReader& reader) {
+        std::string body;
+        if (!reader([&](const char* data, std::size_t length) {
+                body.append(data, length);
+                return true;
+            })) {
+            // Past the payload limit (or cut short): the library has set the status.
+            if (response.status == -1 || response.status == 200) response.status = 413;
+            return;
+        }
+        handler(request, body, response);
+    });
+}
+
 void Server::installRoutes() {
-    LoginHandlers::add(_routes);
-    PlayHandlers::add(_routes);
-    BonusHandlers::add(_routes);
-    SocialHandlers::add(_routes);
-    BingoHandlers::add(_routes);
-    CollectionHandlers::add(_routes);
-    OrderHandlers::add(_routes);
-    PlainHandlers::add(_routes);
     const std::string base = basePath();
-    for (const Route& route : _routes)
-        _http->Post(base + route.path, [this, &route](const httplib::Request& request, httplib::Response& response) {
-            serveRoute(route, request, response);
-        });
+    for (const Route& route : _dispatcher->routes())
+        post(base + route.path, [this, &route](const httplib::Request&, const std::string& body,
+                                               httplib::Response& response) { serveRoute(route, body, response); });
 
     _http->Get(base + "/packs/([A-Za-z0-9_.-]+)", [this](const httplib::Request& request, httplib::Response& response) {
         const std::string name = request.matches[1];
@@ -246,62 +241,75 @@ void Server::installRoutes() {
 }
 
 void Server::installControl() {
+    // The control bodies are forms; their values are read URL-decoded, from the body or the query.
     auto guarded = [this](auto body) {
-        return [this, body](const httplib::Request& request, httplib::Response& response) {
+        return [this, body](const httplib::Request& request, const std::string& raw, httplib::Response& response) {
             currentUser = 0;
             if (!isLoopback(request)) {
                 response.status = 403;
                 return;
             }
-            body(request, response);
+            std::map<std::string, std::string> form;
+            for (const auto& entry : Call::parseForm(raw))
+                form[httplib::detail::decode_url(entry.first, true)] = httplib::detail::decode_url(entry.second, true);
+            for (const auto& entry : request.params) form.emplace(entry.first, entry.second);
+            body(request, raw, form, response);
         };
     };
-    auto param = [](const httplib::Request& request, const char* key) {
-        return request.has_param(key) ? request.get_param_value(key) : std::string();
+    using Form = std::map<std::string, std::string>;
+    auto param = [](const Form& form, const char* key) {
+        auto it = form.find(key);
+        return it == form.end() ? std::string() : it->second;
     };
-    _http->Post("/_test/fail", guarded([this, param](const httplib::Request& request, httplib::Response& response) {
+    post("/_test/fail", guarded([this, param](const httplib::Request&, const std::string&, const Form& form,
+                                             httplib::Response& response) {
         FailureModes::Failure failure;
-        const std::string path = param(request, "path");
-        if (path.empty() || !FailureModes::parseMode(param(request, "mode"), failure.mode)) {
+        const std::string path = param(form, "path");
+        if (path.empty() || !FailureModes::parseMode(param(form, "mode"), failure.mode)) {
             response.status = 400;
             return;
         }
-        failure.count = std::max(1, std::atoi(param(request, "count").c_str()));
-        failure.delayMs = std::max(0, std::atoi(param(request, "delay_ms").c_str()));
-        failure.message = param(request, "message");
-        failure.apply = param(request, "apply") == "1";
+        failure.count = std::max(1, std::atoi(param(form, "count").c_str()));
+        failure.delayMs = std::max(0, std::atoi(param(form, "delay_ms").c_str()));
+        failure.message = param(form, "message");
+        failure.apply = param(form, "apply") == "1";
         _failures.arm(path, failure);
         response.set_content("ok", "text/plain");
     }));
-    _http->Post("/_test/reset", guarded([this](const httplib::Request&, httplib::Response& response) {
+    post("/_test/reset", guarded([this](const httplib::Request&, const std::string&, const Form&,
+                                      httplib::Response& response) {
         _failures.clear();
         _game->checksumMode = 0;
         _game->maintenance.clear();
         _game->forcedGrids.clear();
         response.set_content("ok", "text/plain");
     }));
-    _http->Post("/_test/clock", guarded([this, param](const httplib::Request& request, httplib::Response& response) {
+    post("/_test/clock", guarded([this, param](const httplib::Request&, const std::string&, const Form& form,
+                                             httplib::Response& response) {
         std::lock_guard<std::mutex> lock(_stateMutex);
-        _game->advanceClock(std::atoll(param(request, "advance").c_str()));
+        _game->advanceClock(std::atoll(param(form, "advance").c_str()));
         response.set_content(std::to_string(_game->now()), "text/plain");
     }));
-    _http->Post("/_test/checksum", guarded([this, param](const httplib::Request& request, httplib::Response& response) {
-        _game->checksumMode = param(request, "mode") == "bad" ? 1 : 0;
+    post("/_test/checksum", guarded([this, param](const httplib::Request&, const std::string&, const Form& form,
+                                             httplib::Response& response) {
+        _game->checksumMode = param(form, "mode") == "bad" ? 1 : 0;
         response.set_content("ok", "text/plain");
     }));
-    _http->Post("/_test/maintenance", guarded([this, param](const httplib::Request& request, httplib::Response& response) {
+    post("/_test/maintenance", guarded([this, param](const httplib::Request&, const std::string&, const Form& form,
+                                             httplib::Response& response) {
         std::lock_guard<std::mutex> lock(_stateMutex);
-        _game->maintenance = param(request, "notice");
+        _game->maintenance = param(form, "notice");
         response.set_content("ok", "text/plain");
     }));
     // The next spin on a theme lands on this grid: "cells" is the columns top to bottom, each
     // "a,b,c", joined by ";". Refused unless it fits the theme's reels and symbols.
-    _http->Post("/_test/grid", guarded([this, param](const httplib::Request& request, httplib::Response& response) {
+    post("/_test/grid", guarded([this, param](const httplib::Request&, const std::string&, const Form& form,
+                                             httplib::Response& response) {
         std::lock_guard<std::mutex> lock(_stateMutex);
-        const int theme = std::atoi(param(request, "theme").c_str());
+        const int theme = std::atoi(param(form, "theme").c_str());
         const ThemeDef* def = _fixtures.theme(theme);
         IntTable grid;
-        std::stringstream columns(param(request, "cells"));
+        std::stringstream columns(param(form, "cells"));
         for (std::string column; std::getline(columns, column, ';');) {
             IntList cells;
             std::stringstream rows(column);
@@ -320,21 +328,28 @@ void Server::installControl() {
         _game->forcedGrids[theme] = grid;
         response.set_content("ok", "text/plain");
     }));
-    _http->Get("/_test/requests", guarded([this](const httplib::Request&, httplib::Response& response) {
+    _http->Get("/_test/requests", [this](const httplib::Request& request, httplib::Response& response) {
+        currentUser = 0;
+        if (!isLoopback(request)) {
+            response.status = 403;
+            return;
+        }
         response.set_content(_requests.toJson(), kJson);
-    }));
-    _http->Post("/_test/requests/clear", guarded([this](const httplib::Request&, httplib::Response& response) {
+    });
+    post("/_test/requests/clear", guarded([this](const httplib::Request&, const std::string&, const Form&,
+                                      httplib::Response& response) {
         _requests.clear();
         response.set_content("ok", "text/plain");
     }));
     // Stands in for the store's server leg: credits a coin or chip pack and returns the complete
     // answer that the store hands to the client.
-    _http->Post("/_test/store", guarded([this](const httplib::Request& request, httplib::Response& response) {
+    post("/_test/store", guarded([this](const httplib::Request&, const std::string& body, const Form&,
+                                      httplib::Response& response) {
         static const Route store{"/_test/store", "", false, OrderHandlers::storePurchase};
         Call call;
         call.path = store.path;
-        call.rawBody = request.body;
-        call.form = Call::parseForm(request.body);
+        call.rawBody = body;
+        call.form = Call::parseForm(body);
         Reply reply = execute(store, call);
         currentUser = reply.userId;
         response.set_content(reply.body, kJson);
@@ -343,6 +358,10 @@ void Server::installControl() {
 
 int Server::run() {
     int port = _options.port;
+    _http->set_socket_options([this](int sock) {
+        httplib::default_socket_options(sock);
+        _listenSocket = sock;
+    });
     if (port == 0) {
         port = _http->bind_to_any_port("127.0.0.1");
     } else if (!_http->bind_to_port("127.0.0.1", port)) {
@@ -350,6 +369,11 @@ int Server::run() {
     }
     if (port <= 0) {
         Logger::line("cannot listen on 127.0.0.1:%d", _options.port);
+        return 1;
+    }
+    // Listening again on the bound socket only raises its backlog.
+    if (_listenSocket < 0 || ::listen(_listenSocket, kListenBacklog) != 0) {
+        Logger::line("cannot listen with a backlog of %d", kListenBacklog);
         return 1;
     }
     if (!prepare(port)) return 1;

@@ -3,6 +3,7 @@
 // path, the packs, the pictures and the loopback control endpoints under /_test/, and runs
 // each request's state change atomically.
 #include "Database.h"
+#include "Dispatcher.h"
 #include "FailureModes.h"
 #include "Fixtures.h"
 #include "Game.h"
@@ -11,6 +12,8 @@
 #include "Route.h"
 
 #include <atomic>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,12 +40,16 @@ public:
 
 private:
     bool prepare(int port);
+    // A POST route whose handler gets the body whole. Every POST reads its body this way, so the
+    // one payload limit (1 MiB) applies to every route, form bodies included.
+    using BodyHandler = std::function<void(const httplib::Request&, const std::string&, httplib::Response&)>;
+    void post(const std::string& pattern, BodyHandler handler);
     void installRoutes();
     void installControl();
-    void serveRoute(const Route& route, const httplib::Request& request, httplib::Response& response);
+    void serveRoute(const Route& route, const std::string& body, httplib::Response& response);
     void serveFile(const std::string& logicalPath, const std::string& bytes, const char* type,
                    httplib::Response& response);
-    // Runs one handler inside the state lock and a transaction.
+    // Runs one handler inside the state lock and a transaction (see Dispatcher::execute).
     Reply execute(const Route& route, const Call& call);
     void deliver(const Reply& reply, const FailureModes::Failure* failure, httplib::Response& response);
 
@@ -53,8 +60,9 @@ private:
     std::unique_ptr<Game> _game;
     FailureModes _failures;
     RequestLog _requests;
-    RouteTable _routes;
+    std::unique_ptr<Dispatcher> _dispatcher;
     std::mutex _stateMutex;
     std::atomic<bool> _stopRequested{false};
     std::string _picturesDir;
+    int _listenSocket = -1;
 };

@@ -5,6 +5,8 @@
 
 #include <climits>
 
+using gameserver::Player;
+
 namespace {
 
 std::string textOf(const rapidjson::Value& object, const char* key) {
@@ -101,13 +103,13 @@ Reply SocialHandlers::playingFriends(Game& game, const Call& call) {
 Reply SocialHandlers::inbox(Game& game, const Call& call) {
     auto player = game.user(call.text(0));
     if (!player) return Reply::refuse("unknown_user");
-    const long long life = game.fixtures.settings.tuningValue("message_life");
-    if (life > 0) game.db.dropMessagesBefore(player->id, game.now() - life * 86400);
+    const long long cutoff = game.messageCutoff();
+    game.db.dropMessagesBefore(player->id, cutoff);
     return listAnswer("inbox_ok", [&](JsonOut& out) {
         out.beginArray("inbox_packet");
-        for (const auto& m : game.db.messages(player->id)) {
+        for (const auto& m : game.db.messages(player->id, cutoff)) {
             out.beginObject().text("id", m.id).text("from", m.from).text("facebook_name", m.fromName);
-            out.text("facebook_pic", m.fromPic).text("type", m.type).text("coins", m.coins).text("chips", m.chips);
+            out.text("facebook_pic", game.pictureAddress(m.fromPic)).text("type", m.type).text("coins", m.coins).text("chips", m.chips);
             out.text("message", m.message).endObject();
         }
         out.endArray();
@@ -135,7 +137,7 @@ Reply SocialHandlers::sendGift(Game& game, const Call& call) {
             gift.userId = receiver->id;
             gift.from = sender->facebookId;
             gift.fromName = sender->facebookName;
-            gift.fromPic = game.pictureFor(sender->id);
+            gift.fromPic = Game::picturePath(sender->id);
             gift.type = "gift";
             gift.coins = game.fixtures.settings.giftCoins;
             gift.chips = game.fixtures.settings.giftChips;
@@ -156,7 +158,7 @@ Reply SocialHandlers::collectGift(Game& game, const Call& call) {
     long long id = 0;
     if (call.fields.size() != 2 || !call.number(1, 1, LLONG_MAX, id)) return Reply::refuse("bad_fields", p.id);
     auto message = game.db.message(id);
-    if (!message || message->userId != p.id) return Reply::refuse("no_such_message", p.id);
+    if (!message || message->userId != p.id || message->created < game.messageCutoff()) return Reply::refuse("no_such_message", p.id);
     if (message->type == "gift" || message->type == "reward") {
         p.coins += message->coins;
         p.chips += message->chips;

@@ -17,6 +17,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "game-server: %s\n%s", error.c_str(), Options::usage());
         return 2;
     }
+    if (options.help) {
+        std::fputs(Options::usage(), stdout);
+        return 0;
+    }
     Logger::setQuiet(options.quiet);
 
     // Signals are taken by one waiting thread, never by a handler inside a request.

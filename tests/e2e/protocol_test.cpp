@@ -159,7 +159,12 @@ TEST_F(ProtocolE2E, EveryRequestTypeIsAnsweredAsTheClientParsesIt) {
          }},
         {REQUEST::COLLECT_BONUS, u, "USER_PACKET", [](Model::ResponseData* r) { EXPECT_GT(user(r)->bonusDate, 0); }},
         {REQUEST::COLLECT_DAILY, u + "::1000::0", "USER_PACKET",
-         [](Model::ResponseData* r) { EXPECT_GE(user(r)->dailyEvent, 0); }},
+         [](Model::ResponseData* r) {
+             // The next wheel is one daily interval away (the clock may tick inside the request);
+             // a missing key would read as 0.
+             EXPECT_GE(user(r)->dailyEvent, 86400 - 1);
+             EXPECT_LE(user(r)->dailyEvent, 86400);
+         }},
         {REQUEST::GET_INVITABLE_FRIENDS, "e2e-token::" + fb + "::" + kPrefix, "INVITE_PACKETS",
          [](Model::ResponseData* r) { EXPECT_EQ(r->message, "invite_ok"); }},
         {REQUEST::GET_PLAYING_FRIEND_LIST, "e2e-token::" + fb + "::" + kPrefix, "FRIEND_PACKETS",

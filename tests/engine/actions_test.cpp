@@ -276,6 +276,33 @@ TEST_F(ActionsTest, TargetsRunInTheOrderTheyFirstGotAnActionThenActionsInStartOr
     EXPECT_EQ(calls, "s1s2f1");
 }
 
+// Dropped targets are swept out of the list in batches: across a sweep, the survivors keep their
+// order, a target given actions again runs them once per pass, and a paused target keeps its state.
+TEST_F(ActionsTest, ManyTargetsComingAndGoingKeepOrderAndRunOncePerPass) {
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 60; ++i) nodes.push_back(addNode());
+    auto slide = [] { return MoveBy::create(100, Vec2(6000, 0)); }; // 1 point per frame
+    for (Node* n : nodes) n->runAction(slide());
+    nodes[59]->pause();
+    step();
+    for (int i = 0; i < 50; ++i) nodes[i]->stopAllActions(); // past the sweep threshold
+    nodes[3]->runAction(slide());
+    nodes[3]->runAction(mark("c"));
+    nodes[55]->runAction(mark("b"));
+    nodes[52]->runAction(mark("a"));
+    step();
+    EXPECT_EQ(calls, "abc");
+    for (int i = 0; i < 60; ++i) {
+        float expected = i == 59 ? 0 : (i >= 50 || i == 3) ? 2 : 1;
+        EXPECT_NEAR(nodes[i]->getPositionX(), expected, 1e-3) << "node " << i;
+    }
+    nodes[59]->resume();
+    step();
+    EXPECT_NEAR(nodes[59]->getPositionX(), 1, 1e-3);
+    EXPECT_NEAR(nodes[3]->getPositionX(), 3, 1e-3);
+    EXPECT_NEAR(nodes[4]->getPositionX(), 1, 1e-3);
+}
+
 TEST_F(ActionsTest, PausedTargetsAreSkippedAndResumeWhereTheyStopped) {
     node->runAction(MoveBy::create(1, Vec2(60, 0)));
     step(6);

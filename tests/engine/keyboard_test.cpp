@@ -2,12 +2,12 @@
 #include "2d/Scene.h"
 #include "base/Director.h"
 #include "base/Ref.h"
+#include "base/WeakNodeRef.h"
 #include "input/Event.h"
 #include "input/EventDispatcher.h"
 #include "input/EventListenerKeyboard.h"
 #include "input/EventListenerTouchOneByOne.h"
 #include "input/KeyCode.h"
-#include "render/FrameRecord.h"
 
 #include "EngineTest.h"
 

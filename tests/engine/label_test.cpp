@@ -158,6 +158,22 @@ TEST_F(LabelTest, RecordsTextStyleAndColourKeptApartFromNodeColour) {
     EXPECT_TRUE(e->lineRects.empty());
 }
 
+// Each draw shares the text it last recorded: a change between frames must still be recorded.
+TEST_F(LabelTest, RecordedTextAndFontFollowChangesBetweenFrames) {
+    Scene* scene = runScene(Scene::create());
+    Label* label = Label::createWithSystemFont("one", "Arial", 20);
+    scene->addChild(label);
+    frames.step();
+    ASSERT_EQ(lastFrame().byText("one").size(), 1u);
+    label->setString("two");
+    label->setSystemFontName("Courier");
+    frames.step();
+    EXPECT_TRUE(lastFrame().byText("one").empty());
+    auto entries = lastFrame().byText("two");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]->font, "Courier");
+}
+
 TEST_F(LabelTest, BoxedLinesArePlacedByTheAlignment) {
     struct Case {
         TextHAlignment h;

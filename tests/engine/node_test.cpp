@@ -528,4 +528,34 @@ TEST_F(NodeTest, TagPathRunsFromTheSceneDown) {
     EXPECT_EQ(scene->getDescription(), "Scene");
 }
 
+// The path is kept between reads: each change above the node must still reach it.
+TEST_F(NodeTest, TagPathFollowsRetagsAndMovesAboveTheNode) {
+    Scene* scene = Scene::create();
+    Node* a = Node::create();
+    Node* b = Node::create();
+    Node* c = Node::create();
+    a->setTag(1);
+    b->setTag(2);
+    c->setTag(3);
+    scene->addChild(a);
+    a->addChild(b);
+    b->addChild(c);
+    ASSERT_EQ(c->getTagPath(), "1/2/3");
+    a->setTag(10);
+    EXPECT_EQ(c->getTagPath(), "10/2/3");
+    c->setTag(30);
+    EXPECT_EQ(c->getTagPath(), "10/2/30");
+    b->retain();
+    b->removeFromParent();
+    EXPECT_EQ(c->getTagPath(), "2/30"); // no scene above: from the top node down
+    scene->addChild(b);
+    EXPECT_EQ(c->getTagPath(), "2/30");
+    b->removeFromParent();
+    a->addChild(b);
+    b->release();
+    EXPECT_EQ(c->getTagPath(), "10/2/30");
+    EXPECT_EQ(c->getTagPathShared(), "10/2/30");
+    EXPECT_EQ(scene->getTagPath(), "");
+}
+
 } // namespace

@@ -107,6 +107,21 @@ TEST_F(SpriteTest, TakingAnotherSpritesFrameSharesIt) {
     EXPECT_EQ(b->getTexture(), a->getTexture());
 }
 
+// The sprite keeps the name it recorded: a frame named after the first draw, or a new frame, shows.
+TEST_F(SpriteTest, RecordedFrameNameFollowsRenamesAndNewFrames) {
+    Sprite* sprite = Sprite::create("engine/test_sprite.png");
+    scene->addChild(sprite);
+    frames.step();
+    EXPECT_EQ(onlyEntryOf(sprite)->frameName, "");
+    SpriteFrameCache::getInstance()->addSpriteFrame(sprite->getSpriteFrame(), "named_later.png");
+    frames.step();
+    EXPECT_EQ(onlyEntryOf(sprite)->frameName, "named_later.png");
+    sprite->setSpriteFrame("test_frame_a.png");
+    frames.step();
+    EXPECT_EQ(onlyEntryOf(sprite)->frameName, "test_frame_a.png");
+    SpriteFrameCache::getInstance()->removeSpriteFrameByName("named_later.png");
+}
+
 TEST_F(SpriteTest, DrawRecordsTextureFrameFlipsAndBlend) {
     Sprite* sprite = Sprite::createWithSpriteFrameName("test_frame_a.png");
     sprite->setPosition(100, 50);

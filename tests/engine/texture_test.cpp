@@ -343,4 +343,19 @@ TEST(FrameCacheParsing, RectAndPointTexts) {
     EXPECT_EQ(SpriteFrameCache::parseRect(""), Rect());
 }
 
+// A number past a float's range reads as 0, like a missing one: no frame of infinite size.
+TEST(FrameCacheParsing, NumbersPastAFloatReadAsZero) {
+    struct Case {
+        const char* text;
+        Rect rect;
+    } cases[] = {
+        {"{{1,2},{1e39,20}}", Rect(1, 2, 0, 20)},
+        {"{{-1e400,2},{3,4}}", Rect(0, 2, 3, 4)},
+        {"{{1,2},{3,1e308}}", Rect(1, 2, 3, 0)},
+        {"{{1e38,2},{3,4}}", Rect(1e38f, 2, 3, 4)}, // still a float
+    };
+    for (const Case& c : cases) EXPECT_EQ(SpriteFrameCache::parseRect(c.text), c.rect) << c.text;
+    EXPECT_EQ(SpriteFrameCache::parseVec2("{1e39,-1e39}"), Vec2(0, 0));
+}
+
 } // namespace

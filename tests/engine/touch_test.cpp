@@ -2,12 +2,13 @@
 #include "base/Ref.h"
 #include "2d/Scene.h"
 #include "base/Director.h"
+#include "base/WeakNodeRef.h"
 #include "input/Event.h"
 #include "input/EventDispatcher.h"
 #include "input/EventListenerTouchOneByOne.h"
 #include "input/Touch.h"
-#include "render/FrameRecord.h"
 
+#include "CaseName.h"
 #include "EngineTest.h"
 
 #include <gmock/gmock.h>
@@ -130,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
         SwallowCase{"swallowing top declines: the touch goes on", {true, true, false}, {false, false, true},
                     {"top:began", "middle:began", "bottom:began", "middle:ended", "bottom:ended"}},
         SwallowCase{"every listener swallows, only the bottom claims", {true, false, false}, {true, true, true},
-                    {"top:began", "middle:began", "bottom:began", "bottom:ended"}}));
+                    {"top:began", "middle:began", "bottom:began", "bottom:ended"}}),
+    [](const auto& info) { return testsupport::caseName(info.param.label); });
 
 TEST_F(TouchTest, MovesEndsAndCancelsGoOnlyToClaimersWithTheLocationsAsDelivered) {
     listen(node(scene), "bottom", true);

@@ -1,5 +1,6 @@
 // The Java bridge against the real JVM and the stand-in activity: callback hand-back, the queued
 // entry points, integer answers, and what the typed wrappers pass and get.
+#include "CaseName.h"
 #include "JavaTest.h"
 
 #include "WqLib.h"
@@ -90,7 +91,10 @@ TEST_P(AlertButtons, PressedButtonRunsAndTheOtherIsFreedOnTheMainThread) {
 
 INSTANTIATE_TEST_SUITE_P(Buttons, AlertButtons,
                          ::testing::Values(AlertCase{ActivityControl::AlertFirst, 1, 0},
-                                           AlertCase{ActivityControl::AlertSecond, 0, 1}));
+                                           AlertCase{ActivityControl::AlertSecond, 0, 1}),
+                         [](const auto& info) {
+                             return std::string(info.param.button == ActivityControl::AlertFirst ? "first" : "second");
+                         });
 
 TEST_F(HandBack, OpenAlertRunsNothingUntilItsHandlesComeBack) {
     ActivityControl::setInt("alertButton", ActivityControl::AlertNone);

@@ -1,4 +1,5 @@
 // Packet records: defaults, deep autoreleased clones, the experience bar, and the response helpers.
+#include "CaseName.h"
 #include "HttpUtil.h"
 #include "Model.h"
 #include "ProtocolTestUtil.h"
@@ -189,7 +190,10 @@ INSTANTIATE_TEST_SUITE_P(Levels, XpPercent,
                                            XpCase{300, 100, 300, 100.0f}, XpCase{0, 0, 0, 0.0f},
                                            XpCase{500, 200, 200, 0.0f}, XpCase{50, 100, 300, 0.0f},
                                            XpCase{900, 100, 300, 100.0f}, XpCase{INT_MAX, INT_MIN, INT_MAX, 100.0f},
-                                           XpCase{INT_MIN, INT_MIN, INT_MAX, 0.0f}));
+                                           XpCase{INT_MIN, INT_MIN, INT_MAX, 0.0f}),
+                         [](const auto& info) {
+                             return testsupport::caseName(info.param.exp, "in", info.param.minExp, info.param.maxExp);
+                         });
 
 // ---- responses ------------------------------------------------------------------------------
 
@@ -279,6 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
                       VersionCase{"1.3", "1.2.9", true}, VersionCase{"1.x.3", "1.0.2", true},
                       VersionCase{"1.2.3", "1.2.3", false}, VersionCase{"1.2.3.9", "1.2.3", false},
                       VersionCase{"1.2.2", "1.2.3", false}, VersionCase{"0.0.1", "", true},
-                      VersionCase{"", "", false}, VersionCase{"99999999999.0.0", "2147483646", true}));
+                      VersionCase{"", "", false}, VersionCase{"99999999999.0.0", "2147483646", true}),
+    [](const auto& info) { return testsupport::caseName(info.param.candidate, "vs", info.param.installed); });
 
 } // namespace

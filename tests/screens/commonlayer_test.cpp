@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "ScreenFixture.h"
 
 #include "CommonLayer.h"
@@ -63,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(WindowSizes, CommonLayerFit,
                          ::testing::Values(FitCase{960, 640, 1, {0, 0}, {0, 0}, {960, 640}},
                                            FitCase{1136, 640, 1, {176, 0}, {176, 0}, {1136, 640}},
                                            FitCase{2048, 1536, 2048.0f / 960, {0, 170.67f}, {0, 80}, {960, 720}},
-                                           FitCase{800, 480, 0.75f, {80, 0}, {106.67f, 0}, {1066.67f, 640}}));
+                                           FitCase{800, 480, 0.75f, {80, 0}, {106.67f, 0}, {1066.67f, 640}}),
+                         [](const auto& info) { return testsupport::caseName(info.param.w, info.param.h); });
 
 TEST_F(ScreenTest, ScaledBoundingBoxUsesTheFitScale) {
     setWindowSize(2048, 1536);
@@ -411,6 +413,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BurstCase{200, 100, 140, 70, {30, 15}},        // remainders wrap
                       BurstCase{200, 100, 4294967295u, 4294967295u, {30 + 4294967295u % 140, 15 + 4294967295u % 70}},
                       BurstCase{1, 100, 12345, 0, {0.15f, 15}},      // narrower than its range: offset 0
-                      BurstCase{0, 0, 7, 9, {0, 0}}));                // no size at all
+                      BurstCase{0, 0, 7, 9, {0, 0}}),                 // no size at all
+    [](const auto& info) {
+        return testsupport::caseName(info.param.w, info.param.h, info.param.r1, info.param.r2);
+    });
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "ScreenFixture.h"
 
 #include "NumberLabel.h"
@@ -94,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Amounts, NumberLabelCount,
                                            CountCase{0, 9999999, 189}, CountCase{0, 10000000, 134},
                                            CountCase{0, 100000000, 164}, CountCase{-5, 5, 8},
                                            CountCase{2147483000LL, 2147484000LL, 50}, // across 2^31
-                                           CountCase{0, 1, 1}));
+                                           CountCase{0, 1, 1}),
+                         [](const auto& info) { return testsupport::caseName(info.param.from, "to", info.param.to); });
 
 TEST_F(NumberLabelTest, ZeroToTenShowsEachValueFromThree) {
     NumberLabel* label = makeLabel(0);

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "ScreenFixture.h"
 
 #include "CollectionDetailLayer.h"
@@ -219,7 +220,10 @@ INSTANTIATE_TEST_SUITE_P(Icons, PopupIcons,
                                            IconCase{false, SHOP_TAB_COINS, "ui/coin_big.png"},
                                            IconCase{false, SHOP_TAB_CHIPS, "ui/chip_big.png"},
                                            IconCase{false, SHOP_TAB_KEYS, "ui/key_big.png"},
-                                           IconCase{false, -5, nullptr}));
+                                           IconCase{false, -5, nullptr}),
+                         [](const auto& info) {
+                             return testsupport::caseName(info.param.warning ? "warning" : "tab", info.param.tab);
+                         });
 
 TEST_F(PopupTest, NamedFrameReplacesTheDefaultButton) {
     SpriteFrameCache::getInstance()->registerTestFrame("btn_continue.png", Size(180, 70));

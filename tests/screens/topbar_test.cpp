@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "ScreenFixture.h"
 
 #include "NumberLabel.h"
@@ -71,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // 1136 wide: 176 design units of margin, a quarter of it is 44
                       LayoutCase{1136, 640, {126, 595}, {388, 595}, {758.2f, 595}, 255, 180, 300, 225},
                       // 960x800: 160 units of extra height, the bars rise by 40
-                      LayoutCase{960, 800, {170, 635}, {388, 635}, {745, 635}, 225, 150, 270, 195}));
+                      LayoutCase{960, 800, {170, 635}, {388, 635}, {745, 635}, 225, 150, 270, 195}),
+    [](const auto& info) { return testsupport::caseName(info.param.w, info.param.h); });
 
 TEST_F(TopBarTest, ButtonsCarryTheShopTabsAndRunTheScreensCallable) {
     std::vector<int> pressed;
@@ -124,7 +126,10 @@ INSTANTIATE_TEST_SUITE_P(Levels, TopBarFill,
                                            FillCase{100, 0, 100, 100}, FillCase{250, 0, 100, 100},
                                            FillCase{0, 0, 100, 0}, FillCase{-40, 0, 100, 0},
                                            FillCase{5, 10, 10, 100},   // level bounds equal
-                                           FillCase{5, 20, 10, 100})); // level bounds reversed
+                                           FillCase{5, 20, 10, 100}), // level bounds reversed
+                         [](const auto& info) {
+                             return testsupport::caseName(info.param.exp, "in", info.param.minExp, info.param.maxExp);
+                         });
 
 TEST_F(TopBarTest, RefreshAfterALevelUpEmptiesThenRises) {
     setPlayer(makePlayer(5, 80, 0, 100, 0, 0));

@@ -40,7 +40,9 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"Base64OfSixteenCharacters", "params=", "abcdefghijkl", {"abcdefghijkl"}},
         RoundTrip{"NegativeDoubleUpAmount", "finishInfo=", "1001::5::-500::0::5::500",
                   {"1001", "5", "-500", "0", "5", "500"}},
-        RoundTrip{"NoFieldForRestore", "", "1001", {"1001"}}),
+        RoundTrip{"NoFieldForRestore", "", "1001", {"1001"}},
+        RoundTrip{"Utf8Text", "giftInfo=", "fb1::Zo\xC3\xAB::\xE6\x97\xA5::\xF0\x9F\x98\x80",
+                  {"fb1", "Zo\xC3\xAB", "\xE6\x97\xA5", "\xF0\x9F\x98\x80"}}),
     [](const ::testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
 
 struct Malformed {
@@ -58,6 +60,11 @@ TEST_P(EnvelopeMalformed, IsRefused) {
 }
 
 std::string hexOf(const std::string& text) { return EncryptUtil::Encrypt(text, 1); }
+
+// The cipher text of Base64 text followed by zeros up to a total of bytes (a whole number of blocks).
+std::string hexOfFilled(const std::string& base64, std::size_t bytes) {
+    return hexOf(base64 + std::string(bytes - base64.size() - 1, '\0'));
+}
 
 std::string lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -81,7 +88,25 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"NotBase64Inside", "app=quendiro&params=" + hexOf("1001::x!"), "params=",
                   Envelope::Outcome::BadBase64},
         Malformed{"RandomCipherText", "app=quendiro&params=" + std::string(64, 'F'), "params=",
-                  Envelope::Outcome::BadBase64}),
+                  Envelope::Outcome::BadBase64},
+        // 16 Base64 characters take two blocks, the second all fill: without it no 0 byte is left.
+        Malformed{"CutLastBlock", "app=quendiro&params=" + hexOf("MTAwMTo6YWJjZGVm").substr(0, 32), "params=",
+                  Envelope::Outcome::Unterminated},
+        Malformed{"FillLongerThanABlock", "app=quendiro&params=" + hexOfFilled("MTAwMQ==", 32), "params=",
+                  Envelope::Outcome::Unterminated},
+        Malformed{"BlockAfterTheFill", "app=quendiro&params=" + hexOf("MTAwMQ==") + hexOf("MTAwMQ=="), "params=",
+                  Envelope::Outcome::Unterminated},
+        // "1", 0, "2": the decoded text would stop at its 0 byte.
+        Malformed{"ZeroByteInsideTheText", "app=quendiro&params=" + hexOf("MQAy"), "params=",
+                  Envelope::Outcome::BadBase64},
+        Malformed{"TrailingBitsSet", "app=quendiro&params=" + hexOf("MR=="), "params=", Envelope::Outcome::BadBase64},
+        Malformed{"InvalidByte", Envelope::encode("fb1::\xFF::gift", "params="), "params=", Envelope::Outcome::NotUtf8},
+        Malformed{"OverlongZero", Envelope::encode("fb1::\xC0\x80", "params="), "params=", Envelope::Outcome::NotUtf8},
+        Malformed{"Surrogate", Envelope::encode("\xED\xA0\x80", "params="), "params=", Envelope::Outcome::NotUtf8},
+        Malformed{"SequenceCutShort", Envelope::encode("1001::\xE2\x82", "params="), "params=",
+                  Envelope::Outcome::NotUtf8},
+        Malformed{"AboveTheLastCodePoint", Envelope::encode("\xF4\x90\x80\x80", "params="), "params=",
+                  Envelope::Outcome::NotUtf8}),
     [](const ::testing::TestParamInfo<Malformed>& info) { return std::string(info.param.name); });
 
 TEST(EnvelopeSplit, KeepsEveryEmptyField) {

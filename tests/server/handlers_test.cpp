@@ -71,6 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RouteCase{"WrongField", "/user/collectBonus", Envelope::encode("1", "params="), 400},
                       RouteCase{"TruncatedHex", "/user/collectBonus", "app=quendiro&resetInfo=ABC", 400},
                       RouteCase{"EmptyBody", "/login/loginUser", "", 400},
+                      RouteCase{"CutLastBlock", "/user/collectBonus",
+                                Envelope::encode("1001::abcdefghijk", "resetInfo=").substr(0, 13 + 10 + 32), 400},
                       // A well-formed request with a bad field is a logical refusal.
                       RouteCase{"UnknownUser", "/user/collectBonus", Envelope::encode("999999", "resetInfo="), 200},
                       RouteCase{"KeysAndStoreShareOnePath", "/order/setBuyKeys",
@@ -88,6 +90,27 @@ TEST_F(ServerHandlers, BadFieldsAreRefusedWithStatusOneAndAMessage) {
         // Refusals carry neither tuning values nor the bet table.
         EXPECT_FALSE(a.json.HasMember("bet_data"));
     }
+}
+
+TEST_F(ServerHandlers, TextThatIsNotUtf8IsRefusedAndNeverEchoed) {
+    Answer alice = client.login("utf8-phone", "utf8-token");
+    const std::string fb = alice.user("facebook_id");
+    for (const std::string& friendId : {std::string("\xFF\xFE"), std::string("fb\xC0\x80"), std::string("\xE2\x82")}) {
+        Answer a = userCall("/social/sendGift", "giftInfo=", fb + "::" + friendId + "::gift::facebook::com.x");
+        EXPECT_EQ(a.status, 200);
+        rapidjson::Document strict;
+        strict.Parse<rapidjson::kParseValidateEncodingFlag>(a.body.c_str());
+        ASSERT_FALSE(strict.HasParseError()) << a.body;
+        EXPECT_EQ(a.json["result_packet"]["status"].GetInt(), 1) << a.body;
+        EXPECT_EQ(a.message(), "bad_text");
+    }
+    // The refused gifts were not counted: a proper one still goes.
+    EXPECT_EQ(userCall("/social/sendGift", "giftInfo=", fb + "::100001::gift::facebook::com.x").message(),
+              "send_gift_ok?100001");
+    // The request log shows what came, as valid UTF-8.
+    rapidjson::Document log;
+    log.Parse<rapidjson::kParseValidateEncodingFlag>(server.get("/_test/requests").body.c_str());
+    EXPECT_FALSE(log.HasParseError());
 }
 
 TEST_F(ServerHandlers, LoginAnswerUsesTheClientsValueKinds) {
@@ -246,7 +269,10 @@ TEST_F(ServerHandlers, DailyWheelAcceptsOnlyTheBaseTimesAMultiplier) {
     Answer a = userCall("/user/collectDaily", "resetInfo=", u + "::3500::0");
     ASSERT_TRUE(a.ok()) << a.body;
     EXPECT_EQ(a.userNumber("coins"), 100000 + 3500);
-    EXPECT_GE(a.userNumber("daily_event"), 0);
+    // The next wheel is one daily interval away (the clock may tick inside the request).
+    ASSERT_FALSE(a.user("daily_event").empty()) << a.body;
+    EXPECT_GE(a.userNumber("daily_event"), 86400 - 1);
+    EXPECT_LE(a.userNumber("daily_event"), 86400);
     EXPECT_FALSE(userCall("/user/collectDaily", "resetInfo=", u + "::500::0").ok());
 }
 
@@ -308,6 +334,29 @@ TEST_F(ServerHandlers, GiftsReachLocalFriendsOncePerDay) {
     EXPECT_EQ(after.userNumber("coins"), bob.userNumber("coins") + std::atoll(coins.c_str()));
     EXPECT_EQ(after.user("review"), "1");
     EXPECT_FALSE(userCall("/social/collectGift", "inboxInfo=", bob.user("user_id") + "::" + giftId).ok());
+}
+
+TEST_F(ServerHandlers, MessagesOlderThanTheirLifeAreNeitherCountedNorSent) {
+    // A new guest finds the welcome message; message_life is 5 days.
+    Answer login = client.login("old-messages");
+    const std::string u = login.user("user_id");
+    Answer inbox = userCall("/social/getInbox", "inboxInfo=", u);
+    ASSERT_EQ(inbox.json["inbox_packet"].Size(), 1u) << inbox.body;
+    const std::string id = inbox.json["inbox_packet"][0]["id"].GetString();
+    auto counts = [&] {
+        rapidjson::Document sync;
+        sync.Parse(server.post("/user/syncLobbyData", "user_id=" + u, true).body.c_str());
+        std::string synced = sync.IsObject() && sync["message_count"].IsString() ? sync["message_count"].GetString() : "?";
+        return client.login("old-messages").user("msg_count") + "/" + synced;
+    };
+    EXPECT_EQ(counts(), "1/1");
+    ASSERT_TRUE(server.advanceClock(5 * 86400 - 60));
+    EXPECT_EQ(counts(), "1/1") << "a message within its life still counts";
+    ASSERT_TRUE(server.advanceClock(120));
+    EXPECT_EQ(counts(), "0/0");
+    EXPECT_EQ(userCall("/social/collectGift", "inboxInfo=", u + "::" + id).message(), "no_such_message");
+    inbox = userCall("/social/getInbox", "inboxInfo=", u);
+    EXPECT_EQ(inbox.json["inbox_packet"].Size(), 0u) << inbox.body;
 }
 
 TEST_F(ServerHandlers, OrdersChargeCoinsAndRefuseWithNotEnoughCoins) {

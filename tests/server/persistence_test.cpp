@@ -1,8 +1,10 @@
 // What outlives one run of game-server: progress in its database file, and spins that repeat
 // exactly under the same seed.
+#include "Game.h"
 #include "ServerClient.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -67,6 +69,84 @@ TEST(ServerPersistence, SameSeedGivesTheSameSpins) {
     }
     EXPECT_EQ(ga, gb);
     EXPECT_NE(ga, gc);
+}
+
+// Runs SQL on the database file of a stopped server, as an older run would have left it.
+void rewrite(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+std::string inboxPicture(ServerClient& client, const std::string& user) {
+    Answer inbox = client.call("/social/getInbox", "inboxInfo=", user);
+    for (const auto& m : inbox.json["inbox_packet"].GetArray())
+        if (std::string(m["type"].GetString()) == "gift") return m["facebook_pic"].GetString();
+    return "no gift";
+}
+
+TEST(ServerPersistence, PictureAddressesFollowTheServersPortAfterARestart) {
+    testsupport::GameServerFixture server;
+    ASSERT_TRUE(server.start(3));
+    ServerClient client(server);
+    Answer alice = client.login("alice-phone", "alice-token");
+    Answer bob = client.login("bob-phone", "bob-token");
+    Answer carol = client.login("carol-phone", "carol-token");
+    const std::string a = alice.user("user_id"), b = bob.user("user_id"), c = carol.user("user_id");
+    ASSERT_EQ(alice.user("facebook_pic"), server.baseURL() + "/pictures/u" + a + ".png");
+    ASSERT_EQ(client.call("/social/sendGift", "giftInfo=",
+                          alice.user("facebook_id") + "::" + bob.user("facebook_id") + "::gift::facebook::com.x")
+                  .message(),
+              "send_gift_ok?" + bob.user("facebook_id"));
+    ASSERT_EQ(inboxPicture(client, b), server.baseURL() + "/pictures/u" + a + ".png");
+    ASSERT_TRUE(server.stop());
+
+    // Rows as an older server stored them: whole addresses on a port nobody listens on now, and a
+    // picture that lives elsewhere.
+    const std::string basePath = server.baseURL().substr(server.baseURL().find('/', 7));
+    const std::string oldBase = "http://127.0.0.1:1" + basePath;
+    rewrite(server.databasePath(),
+            "UPDATE players SET facebookPic = '" + oldBase + "/pictures/u" + a + ".png' WHERE id = " + a + ";" +
+                "UPDATE players SET facebookPic = 'https://pictures.example/carol.png' WHERE id = " + c + ";" +
+                "UPDATE inbox SET sender_pic = '" + oldBase + "/pictures/u" + a + ".png' WHERE type = 'gift';");
+
+    ASSERT_TRUE(server.start(3));
+    struct Expected {
+        const char* device;
+        const char* token;
+        std::string picture;
+    } cases[] = {{"alice-phone", "alice-token", server.baseURL() + "/pictures/u" + a + ".png"},
+                 {"bob-phone", "bob-token", server.baseURL() + "/pictures/u" + b + ".png"},
+                 {"carol-phone", "carol-token", "https://pictures.example/carol.png"}};
+    for (const Expected& e : cases) EXPECT_EQ(client.login(e.device, e.token).user("facebook_pic"), e.picture) << e.device;
+    const std::string gift = inboxPicture(client, b);
+    EXPECT_EQ(gift, server.baseURL() + "/pictures/u" + a + ".png");
+    EXPECT_EQ(server.get(gift.substr(server.baseURL().size()), true).status, 200) << gift;
+}
+
+TEST(PictureAddress, StoredFormsAnswerWithTheCurrentBase) {
+    Fixtures fixtures;
+    Database db;
+    Game game(fixtures, db, 1);
+    game.base = "http://127.0.0.1:4321/zuzazadiduzedi";
+    const struct {
+        std::string stored, answered;
+    } cases[] = {
+        {"", ""},
+        {"/pictures/u7.png", "http://127.0.0.1:4321/zuzazadiduzedi/pictures/u7.png"},
+        {"http://127.0.0.1:80/zuzazadiduzedi/pictures/u7.png", "http://127.0.0.1:4321/zuzazadiduzedi/pictures/u7.png"},
+        {"http://localhost:9/zuzazadiduzedi/pictures/f1.png?x=1", "http://127.0.0.1:4321/zuzazadiduzedi/pictures/f1.png?x=1"},
+        {"http://[::1]:9/zuzazadiduzedi/pictures/u7.png", "http://127.0.0.1:4321/zuzazadiduzedi/pictures/u7.png"},
+        // Not this server's: another host, another path, another scheme.
+        {"http://10.0.0.1:80/zuzazadiduzedi/pictures/u7.png", "http://10.0.0.1:80/zuzazadiduzedi/pictures/u7.png"},
+        {"http://127.0.0.1:80/other/u7.png", "http://127.0.0.1:80/other/u7.png"},
+        {"http://127.0.0.1:80/zuzazadiduzediX/u7.png", "http://127.0.0.1:80/zuzazadiduzediX/u7.png"},
+        {"https://pictures.example/u7.png", "https://pictures.example/u7.png"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(game.pictureAddress(c.stored), c.answered) << c.stored;
 }
 
 TEST(ServerStart, RefusesABadCommandLineAndBrokenFixtures) {

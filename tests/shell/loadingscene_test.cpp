@@ -292,17 +292,37 @@ TEST_F(LoadingSceneTest, AllowingThePendingRewardSendsItsIdAndCreditsIt) {
     EXPECT_EQ(StaticVars::s_userPacket->coins, 105000);
 }
 
-TEST_F(LoadingSceneTest, CachedPurchaseLogsAreSentBeforeTheServerCheck) {
+// A slow server holds nothing back: the login choice comes while the first re-sent purchase log
+// waits for its answer and every log is still cached; then all go out in stored order and, taken,
+// leave the cache.
+TEST_F(LoadingSceneTest, CachedPurchaseLogsAreSentWithoutHoldingBackTheLogin) {
     WqLib::savePaylogCache("order=A1&amount=1");
     WqLib::savePaylogCache("order=B2&amount=2");
+    WqLib::savePaylogCache("order=C3&amount=3");
+    ASSERT_TRUE(server.arm("/order/setPaylog", "delay", 1, "delay_ms=4000"));
     ASSERT_NE(start(), nullptr);
     ASSERT_TRUE(waitForLoginChoice());
-    auto all = requests();
-    ASSERT_GE(all.size(), 3u);
-    EXPECT_EQ(all[0].path, "/order/setPaylog");
-    EXPECT_EQ(all[1].path, "/order/setPaylog");
-    EXPECT_EQ(all[2].path, "/notice/checkServer");
-    EXPECT_EQ(Settings::getInstance()->getStringForKey("pCache"), "");
+    EXPECT_EQ(Settings::getInstance()->getStringForKey("pCache"),
+              "order=A1;amp;amount=1,order=B2;amp;amount=2,order=C3;amp;amount=3,");
+
+    ASSERT_TRUE(runUntil([] { return Settings::getInstance()->getStringForKey("pCache").empty(); }));
+    std::vector<std::vector<std::string>> posted;
+    for (const Logged& logged : requests())
+        if (logged.path == "/order/setPaylog") posted.push_back(logged.fields);
+    EXPECT_EQ(posted, (std::vector<std::vector<std::string>>{
+                          {"amount=1", "order=A1"}, {"amount=2", "order=B2"}, {"amount=3", "order=C3"}}));
+}
+
+// The server answers the first re-sent log with a refusal (status 1, HTTP 200): that log stays
+// cached for the next start, the others are taken.
+TEST_F(LoadingSceneTest, ARefusedPurchaseLogStaysCached) {
+    WqLib::savePaylogCache("order=A1&amount=1");
+    WqLib::savePaylogCache("order=B2&amount=2");
+    ASSERT_TRUE(server.arm("/order/setPaylog", "status", 1));
+    ASSERT_NE(start(), nullptr);
+    ASSERT_TRUE(waitForLoginChoice());
+    ASSERT_TRUE(runUntil([] { return Settings::getInstance()->getStringForKey("pCache") == "order=A1;amp;amount=1,"; }));
+    EXPECT_EQ(count("/order/setPaylog"), 2);
 }
 
 TEST_F(LoadingSceneTest, AnOpenFacebookSessionLogsInAtOnceWithItsToken) {

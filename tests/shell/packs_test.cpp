@@ -7,9 +7,9 @@
 
 #include "2d/Label.h"
 #include "base/Log.h"
+#include "base/WeakNodeRef.h"
 #include "platform/Files.h"
 #include "platform/Settings.h"
-#include "render/FrameRecord.h"
 
 #include <minizip/zip.h>
 

@@ -1,4 +1,5 @@
 // Promotion popups and what their action button may open, against the stand-in activity.
+#include "CaseName.h"
 #include "ShellFixture.h"
 
 #include "Button.h"
@@ -55,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, ServerLinks,
                                            LinkCase{"com.maker.", false, false},
                                            LinkCase{"com.1maker", false, false},
                                            LinkCase{"fb123://open", false, false},
-                                           LinkCase{"com.maker; rm -rf", false, false}));
+                                           LinkCase{"com.maker; rm -rf", false, false}),
+                         [](const auto& info) { return testsupport::caseName(info.param.text); });
 
 // ---- Popups
 

@@ -1,5 +1,6 @@
 // The reel panel: building, spinning, landing on the server's grid column by column, the manual
 // stop, culling, refused grids and the drawn win lines.
+#include "CaseName.h"
 #include "EngineTest.h"
 #include "ReelArt.h"
 
@@ -346,7 +347,8 @@ TEST_P(ReelsLandingTest, OnlyCellsNearTheWindowAreDrawn) {
     checkBand(true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Reels, ReelsLandingTest, ::testing::Values(3, 4, 5));
+INSTANTIATE_TEST_SUITE_P(Reels, ReelsLandingTest, ::testing::Values(3, 4, 5),
+                         [](const auto& info) { return testsupport::caseName(info.param, "reels"); });
 
 TEST_F(ReelsTest, GemsAndTheCollectionMarkerLandOnTheirCells) {
     makePanel(4, 5);

@@ -1,9 +1,9 @@
 #include "WqLib/Button.h"
 
 #include "2d/Scene.h"
+#include "base/WeakNodeRef.h"
 #include "media/SpriteFrameCache.h"
 #include "platform/Audio.h"
-#include "render/FrameRecord.h"
 
 #include "EngineTest.h"
 

@@ -3,6 +3,7 @@
 #include "2d/Scene.h"
 #include "media/SpriteFrameCache.h"
 
+#include "CaseName.h"
 #include "EngineTest.h"
 
 #include <gtest/gtest.h>
@@ -140,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(Amounts, NumberCountTest,
                                            CountCase{"0", "5000000", 142},
                                            // Past the 32-bit range.
                                            CountCase{"2147483000", "2147484000", 50},
-                                           CountCase{"9223372036854775000", "9223372036854775807", 59}));
+                                           CountCase{"9223372036854775000", "9223372036854775807", 59}),
+                         [](const auto& info) { return testsupport::caseName(info.param.from, "to", info.param.to); });
 
 TEST_F(NumberTest, CountingFromZeroToTenShowsEachStep) {
     Number* n = make("t_", "0");

@@ -1,5 +1,5 @@
 #include "Base64Encoder.h"
-#include "BuildSettings.h"
+#include "WqLibSettings.h"
 #include "EncryptUtil.h"
 #include "WqLib.h"
 

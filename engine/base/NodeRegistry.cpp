@@ -1,4 +1,4 @@
-#include "render/NodeRegistry.h"
+#include "base/NodeRegistry.h"
 
 #include <mutex>
 #include <unordered_map>

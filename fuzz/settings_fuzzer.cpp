@@ -1,0 +1,13 @@
+// libFuzzer entry: see targets/settings.h.
+#include "targets/settings.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (const char* problem = fuzz::settingsOne(data, size)) {
+        std::fprintf(stderr, "%s\n", problem);
+        std::abort();
+    }
+    return 0;
+}
