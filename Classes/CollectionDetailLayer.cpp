@@ -12,6 +12,7 @@
 #include "2d/Sprite.h"
 #include "actions/ActionInstant.h"
 #include "actions/ActionInterval.h"
+#include "base/ScopedRetain.h"
 #include "media/SpriteFrameCache.h"
 #include "platform/Audio.h"
 #include "platform/Files.h"
@@ -180,8 +181,7 @@ void CollectionDetailLayer::menuActionClose(Button*) {
     if (closed) return;
     closed = true;
     if (closeButton) closeButton->setEnable(false);
-    retain();
+    ScopedRetain keep(this);
     if (SlotGameScene* machine = dynamic_cast<SlotGameScene*>(getParent())) machine->showResult();
     close();
-    release();
 }

@@ -1,6 +1,7 @@
 #include "ModalLayer.h"
 
 #include "2d/Sprite.h"
+#include "base/ScopedRetain.h"
 
 #include <new>
 
@@ -28,10 +29,9 @@ bool ModalLayer::init() {
 
 void ModalLayer::menuActionClose() {
     // The close button that calls this is one of the children: keep the layer alive to the end.
-    retain();
+    ScopedRetain keep(this);
     stopIndicator();
     removeAllChildrenWithCleanup(true);
     rootNode = nullptr;
     close();
-    release();
 }

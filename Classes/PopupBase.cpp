@@ -1,6 +1,7 @@
 #include "PopupBase.h"
 
 #include "actions/ActionInterval.h"
+#include "base/ScopedRetain.h"
 
 using namespace engine;
 
@@ -24,7 +25,6 @@ void PopupBase::popIn(Node* panel) {
 
 void PopupBase::close() {
     // The parent may hold the only reference: keep it to the end of the call.
-    retain();
+    ScopedRetain keep(this);
     removeFromParentAndCleanup(true);
-    release();
 }
