@@ -2,6 +2,7 @@
 
 #include "BingoGameScene.h"
 #include "CommonLayer.h"
+#include "GameLinks.h"
 #include "LoadingScene.h"
 #include "MainScene.h"
 #include "SettingLayer.h"
@@ -88,15 +89,22 @@ bool AppDelegate::onLaunch() {
     preloadImages();
     preloadSounds();
 
-    // Every restart (network error, Facebook login or logout) goes back through a new loading screen.
-    CommonLayer::setLoadingSceneFactory([] { return LoadingScene::scene(); });
-    // The slot machine's way home and its settings popup. Until the hotel lobbies exist, a
-    // machine of a hotel goes back to the street too; the shop comes with its screen.
-    SlotGameSceneLinks::mainScene = [] { return MainScene::scene(); };
-    SlotGameSceneLinks::lobbyScene = [](int) { return MainScene::scene(); };
-    SlotGameSceneLinks::settingLayer = []() -> Node* { return SettingLayer::create(); };
+    setLinks();
     director->runWithScene(LoadingScene::scene());
     return true;
+}
+
+void AppDelegate::setLinks() {
+    GameLinks& links = GameLinks::get();
+    // Every restart (network error, Facebook login or logout) goes back through a new loading screen.
+    links.loadingScene = [] { return LoadingScene::scene(); };
+    // The way home and the settings popup. Until the hotel lobbies exist, a hotel's way back goes
+    // to the street too; the shop, the bingo rooms, the collections and the social popup come
+    // with their screens.
+    links.mainScene = [] { return MainScene::scene(); };
+    links.lobbyScene = [](int) { return MainScene::scene(); };
+    links.settingLayer = []() -> Node* { return SettingLayer::create(); };
+    links.slotScene = [](int theme, int columns) { return SlotGameScene::scene(theme, columns); };
 }
 
 void AppDelegate::initUserDefault() {

@@ -19,6 +19,8 @@ public:
     void onBackground() override;
     void onForeground() override;
 
+    // Fills GameLinks with the screens that exist, once at launch.
+    static void setLinks();
     // First-run settings, written when "playcount" is 0.
     void initUserDefault();
     void preloadImages();

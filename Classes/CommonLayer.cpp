@@ -2,6 +2,7 @@
 
 #include "BuildSettings.h"
 #include "Button.h"
+#include "GameLinks.h"
 #include "PopupLayer.h"
 #include "PopupMessage.h"
 #include "StaticVars.h"
@@ -47,11 +48,6 @@ Size windowSize() {
 // The engine's content scale factor; the game leaves it at its default.
 const float kContentScale = 1;
 
-std::function<Scene*()>& loadingSceneFactory() {
-    static std::function<Scene*()> factory;
-    return factory;
-}
-
 // Frame in which the last exit alert was opened: every listening layer hears the same press in the
 // same frame, and only the first of them opens the alert.
 uint64_t& lastExitAlertFrame() {
@@ -61,44 +57,33 @@ uint64_t& lastExitAlertFrame() {
 
 } // namespace
 
-// ---- Java activity calls: the typed wrappers, unless a test has put its own in their place.
-CommonLayerJava::AlertFunc CommonLayerJava::showAlert;
-std::function<void()> CommonLayerJava::endApplication;
-std::function<bool()> CommonLayerJava::isFBSessionOpened;
-CommonLayerJava::FeedFunc CommonLayerJava::FBPublishFeed;
-
-void CommonLayerJava::reset() {
-    showAlert = nullptr;
-    endApplication = nullptr;
-    isFBSessionOpened = nullptr;
-    FBPublishFeed = nullptr;
-}
-
+// ---- Java activity calls: the typed wrappers, unless a link has been put in their place.
 namespace {
 
 void javaShowAlert(const std::string& title, const std::string& message, const std::string& okText,
                    std::function<void()> ok, const std::string& cancelText, std::function<void()> cancel) {
-    if (CommonLayerJava::showAlert)
-        CommonLayerJava::showAlert(title, message, okText, std::move(ok), cancelText, std::move(cancel));
+    if (const auto& showAlert = GameLinks::get().showAlert)
+        showAlert(title, message, okText, std::move(ok), cancelText, std::move(cancel));
     else
         WqLib::showAlert(title, message, okText, std::move(ok), cancelText, std::move(cancel));
 }
 
 void javaEndApplication() {
-    if (CommonLayerJava::endApplication)
-        CommonLayerJava::endApplication();
+    if (const auto& endApplication = GameLinks::get().endApplication)
+        endApplication();
     else
         WqLib::endApplication();
 }
 
 bool javaIsFBSessionOpened() {
-    return CommonLayerJava::isFBSessionOpened ? CommonLayerJava::isFBSessionOpened() : WqLib::isFBSessionOpened();
+    const auto& isFBSessionOpened = GameLinks::get().isFBSessionOpened;
+    return isFBSessionOpened ? isFBSessionOpened() : WqLib::isFBSessionOpened();
 }
 
 void javaFBPublishFeed(const std::string& link, const std::string& picture, const std::string& name,
                        const std::string& caption, const std::string& description) {
-    if (CommonLayerJava::FBPublishFeed)
-        CommonLayerJava::FBPublishFeed(link, picture, name, caption, description);
+    if (const auto& FBPublishFeed = GameLinks::get().FBPublishFeed)
+        FBPublishFeed(link, picture, name, caption, description);
     else
         WqLib::FBPublishFeed(link, picture, name, caption, description);
 }
@@ -254,10 +239,8 @@ void CommonLayer::networkWarning() {
     if (PopupLayer* popup = PopupLayer::create(nullptr, message, true, SHOP_TAB_NONE)) addChild(popup, ZORDER_NETWORK_POPUP);
 }
 
-void CommonLayer::setLoadingSceneFactory(std::function<Scene*()> factory) { loadingSceneFactory() = std::move(factory); }
-
 void CommonLayer::goLoadingScene() {
-    const auto& factory = loadingSceneFactory();
+    const auto& factory = GameLinks::get().loadingScene;
     Scene* scene = factory ? factory() : nullptr;
     if (!scene) {
         log("CommonLayer: no loading screen to restart with");

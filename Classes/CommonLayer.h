@@ -47,24 +47,6 @@ engine::Size getScreenGap();
 // The same margins in design units.
 engine::Size getScreenGapNormalized();
 
-// The Java activity calls the base screen makes. Each one left empty goes to its WqLib wrapper
-// (with no Java side: nothing happens, false); a test sets them to watch or answer the calls
-// without a JVM. Main thread only.
-struct CommonLayerJava {
-    using AlertFunc = std::function<void(const std::string& title, const std::string& message,
-                                         const std::string& okText, std::function<void()> ok,
-                                         const std::string& cancelText, std::function<void()> cancel)>;
-    using FeedFunc = std::function<void(const std::string& link, const std::string& picture,
-                                        const std::string& name, const std::string& caption,
-                                        const std::string& description)>;
-    static AlertFunc showAlert;
-    static std::function<void()> endApplication;
-    static std::function<bool()> isFBSessionOpened;
-    static FeedFunc FBPublishFeed;
-    // Back to the missing-method answers.
-    static void reset();
-};
-
 class CommonLayer : public engine::LayerColor {
 public:
     // ==== Screen base (CommonLayer.cpp)
@@ -102,11 +84,10 @@ public:
     void networkError();
     void networkWarning();
 
-    // Replaces the running scene with a new loading screen, at once. Reads nothing of any layer,
-    // so callables that outlive their screen may call it.
+    // Replaces the running scene with a new loading screen (GameLinks::loadingScene), at once; without
+    // that link a restart does nothing. Reads nothing of any layer, so callables that outlive their
+    // screen may call it.
     static void goLoadingScene();
-    // The loading screen's factory, set by the app's start-up; until then a restart does nothing.
-    static void setLoadingSceneFactory(std::function<engine::Scene*()> factory);
 
     void menuActionLevelupShare(Button* sender);
     // One burst of two explosions at a random point in the middle 70 % of the node, z 10 on it.

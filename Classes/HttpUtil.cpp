@@ -1,6 +1,7 @@
 #include "HttpUtil.h"
 
 #include "BuildSettings.h"
+#include "GameLinks.h"
 #include "WqHttpClient.h"
 #include "WqLib.h"
 #include "base/Log.h"
@@ -48,10 +49,8 @@ const RequestRoute kRoutes[] = {
 };
 const int kRouteCount = static_cast<int>(sizeof kRoutes / sizeof kRoutes[0]);
 
-std::string& baseAddress() {
-    static std::string base = WQ_SERVER_BASE;
-    return base;
-}
+// Kept with the other links, so that one reset puts it back.
+std::string& baseAddress() { return GameLinks::get().baseAddress; }
 
 const RequestRoute* routeOf(REQUEST::RequestType type) {
     int index = static_cast<int>(type);

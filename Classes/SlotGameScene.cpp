@@ -33,18 +33,6 @@
 
 using namespace engine;
 
-std::function<Scene*()> SlotGameSceneLinks::mainScene;
-std::function<Scene*(int)> SlotGameSceneLinks::lobbyScene;
-std::function<Node*(int)> SlotGameSceneLinks::shopLayer;
-std::function<Node*()> SlotGameSceneLinks::settingLayer;
-
-void SlotGameSceneLinks::reset() {
-    mainScene = nullptr;
-    lobbyScene = nullptr;
-    shopLayer = nullptr;
-    settingLayer = nullptr;
-}
-
 namespace {
 
 using slotgame::format;

@@ -64,17 +64,6 @@ enum {
     ACTION_TAG_WIN_EFFECT = 2698,
 };
 
-// Screens and popups of other parts of the game that the machine opens. The app's start-up sets
-// them once those classes exist; until then a hook left empty makes its button do nothing (the
-// shop and the settings) or keeps the machine on screen (the lobby and the main screen).
-struct SlotGameSceneLinks {
-    static std::function<engine::Scene*()> mainScene;           // the street of hotels
-    static std::function<engine::Scene*(int hotel)> lobbyScene; // a hotel's lobby; null when locked
-    static std::function<engine::Node*(int tab)> shopLayer;     // the shop on a kShopTab
-    static std::function<engine::Node*()> settingLayer;         // the settings popup
-    static void reset();
-};
-
 class SlotGameScene : public CommonLayer {
 public:
     // ==== Creation, layout, bet list, stage entry and exit, lobby sync (SlotGameScene.cpp)

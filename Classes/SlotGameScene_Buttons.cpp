@@ -4,6 +4,7 @@
 #include "SlotGameScene_Private.h"
 
 #include "Button.h"
+#include "GameLinks.h"
 #include "PayoutLayer.h"
 #include "StaticVars.h"
 #include "WqLib.h"
@@ -48,23 +49,24 @@ void SlotGameScene::menuActionShop(Button* sender) {
     const int tab = sender && sender->getTag() >= SHOP_TAB_COINS && sender->getTag() <= SHOP_TAB_KEYS
                         ? sender->getTag()
                         : SHOP_TAB_COINS;
-    Node* shop = SlotGameSceneLinks::shopLayer ? SlotGameSceneLinks::shopLayer(tab) : nullptr;
+    Node* shop = GameLinks::get().shopLayer ? GameLinks::get().shopLayer(tab) : nullptr;
     if (shop) addChild(shop, ZORDER_SHOP);
 }
 
 void SlotGameScene::menuActionShopKeys() {
-    Node* shop = SlotGameSceneLinks::shopLayer ? SlotGameSceneLinks::shopLayer(SHOP_TAB_KEYS) : nullptr;
+    Node* shop = GameLinks::get().shopLayer ? GameLinks::get().shopLayer(SHOP_TAB_KEYS) : nullptr;
     if (shop) addChild(shop, ZORDER_SHOP);
 }
 
 void SlotGameScene::menuActionLobby(Button*) {
     // Never leave with the reels turning: the answer would have nothing to land on.
     if (slotPanel && slotPanel->running) return;
+    const GameLinks& links = GameLinks::get();
     Scene* next = nullptr;
     if (hotelId < 1) {
-        if (SlotGameSceneLinks::mainScene) next = SlotGameSceneLinks::mainScene();
-    } else if (SlotGameSceneLinks::lobbyScene) {
-        next = SlotGameSceneLinks::lobbyScene(hotelId);
+        if (links.mainScene) next = links.mainScene();
+    } else if (links.lobbyScene) {
+        next = links.lobbyScene(hotelId);
     }
     if (!next) return;
     Director::getInstance()->replaceScene(TransitionFade::create(1.0f, next));
@@ -75,7 +77,7 @@ void SlotGameScene::menuActionPayout(Button*) {
 }
 
 void SlotGameScene::menuActionSetting(Button*) {
-    Node* setting = SlotGameSceneLinks::settingLayer ? SlotGameSceneLinks::settingLayer() : nullptr;
+    Node* setting = GameLinks::get().settingLayer ? GameLinks::get().settingLayer() : nullptr;
     if (setting) addChild(setting, ZORDER_SETTINGS);
 }
 

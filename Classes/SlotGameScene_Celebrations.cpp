@@ -4,6 +4,7 @@
 #include "SlotGameScene.h"
 
 #include "Button.h"
+#include "GameLinks.h"
 #include "GameStyle.h"
 #include "HttpUtil.h"
 #include "Model.h"
@@ -101,13 +102,14 @@ void closePopup(Node* popup) {
 }
 
 bool facebookOpen() {
-    return CommonLayerJava::isFBSessionOpened ? CommonLayerJava::isFBSessionOpened() : WqLib::isFBSessionOpened();
+    const auto& isFBSessionOpened = GameLinks::get().isFBSessionOpened;
+    return isFBSessionOpened ? isFBSessionOpened() : WqLib::isFBSessionOpened();
 }
 
 void publishFeed(const std::string& title, const std::string& message) {
     const std::string picture = HttpUtil::getBaseAddress() + "/images/icon_fbshare_quendiro.png";
-    if (CommonLayerJava::FBPublishFeed)
-        CommonLayerJava::FBPublishFeed(WQ_FACEBOOK_PAGE, picture, title, "", message);
+    if (const auto& FBPublishFeed = GameLinks::get().FBPublishFeed)
+        FBPublishFeed(WQ_FACEBOOK_PAGE, picture, title, "", message);
     else
         WqLib::FBPublishFeed(WQ_FACEBOOK_PAGE, picture, title, "", message);
 }

@@ -5,6 +5,7 @@
 
 #include "Button.h"
 #include "CollectionDetailLayer.h"
+#include "GameLinks.h"
 #include "GameStyle.h"
 #include "ModalLayer.h"
 #include "NumberLabel.h"
@@ -221,7 +222,7 @@ void SlotGameScene::showUnlockHotel(int n) {
 void SlotGameScene::visitNewHotel(int n) {
     Settings::getInstance()->setIntegerForKey("hotel", n);
     Settings::getInstance()->flush();
-    Scene* next = SlotGameSceneLinks::mainScene ? SlotGameSceneLinks::mainScene() : nullptr;
+    Scene* next = GameLinks::get().mainScene ? GameLinks::get().mainScene() : nullptr;
     if (!next) return;
     Director::getInstance()->replaceScene(TransitionFade::create(0.5f, next));
 }

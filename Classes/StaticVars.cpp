@@ -5,14 +5,26 @@
 #include <algorithm>
 #include <climits>
 
-int StaticVars::s_message_life = 5;
-int StaticVars::s_autodaub_base_cost = 2;
-int StaticVars::s_cardchange_base_cost = 2;
-int StaticVars::s_daily_base = 500;
-int StaticVars::s_daily_level_base = 100;
-int StaticVars::s_bonus_coin = 200;
-int StaticVars::s_bonus_chip = 5;
-int StaticVars::s_gameMode = 1;
+namespace {
+// Start values of the tuning values and the game mode, until an answer brings others.
+const int kMessageLife = 5;
+const int kAutodaubBaseCost = 2;
+const int kCardchangeBaseCost = 2;
+const int kDailyBase = 500;
+const int kDailyLevelBase = 100;
+const int kBonusCoin = 200;
+const int kBonusChip = 5;
+const int kGameMode = 1;
+} // namespace
+
+int StaticVars::s_message_life = kMessageLife;
+int StaticVars::s_autodaub_base_cost = kAutodaubBaseCost;
+int StaticVars::s_cardchange_base_cost = kCardchangeBaseCost;
+int StaticVars::s_daily_base = kDailyBase;
+int StaticVars::s_daily_level_base = kDailyLevelBase;
+int StaticVars::s_bonus_coin = kBonusCoin;
+int StaticVars::s_bonus_chip = kBonusChip;
+int StaticVars::s_gameMode = kGameMode;
 
 engine::Vector<Model::ThemePacket*> StaticVars::s_themePacket;
 engine::Vector<Model::HotelPacket*> StaticVars::s_hotelPacket;
@@ -72,6 +84,12 @@ void replaceHeld(T*& held, const T* incoming) {
     if (held) held->release();
     held = copy;
 }
+
+template <class T>
+void releaseHeld(T*& held) {
+    if (held) held->release();
+    held = nullptr;
+}
 } // namespace
 
 std::string* StaticVars::counterFor(RewardType type) {
@@ -110,6 +128,41 @@ void StaticVars::increaseReward(RewardType type, int amount) {
     if (!counter) return;
     long long sum = static_cast<long long>(convertToDecInteger(*counter)) + amount;
     *counter = convertToEncString(saturate(sum));
+}
+
+void StaticVars::reset() {
+    s_message_life = kMessageLife;
+    s_autodaub_base_cost = kAutodaubBaseCost;
+    s_cardchange_base_cost = kCardchangeBaseCost;
+    s_daily_base = kDailyBase;
+    s_daily_level_base = kDailyLevelBase;
+    s_bonus_coin = kBonusCoin;
+    s_bonus_chip = kBonusChip;
+    s_gameMode = kGameMode;
+
+    for (auto* list : {&s_coinProducts, &s_chipProducts, &s_keyProducts, &s_itemProducts, &s_superitemProducts})
+        list->clear();
+    s_themePacket.clear();
+    s_hotelPacket.clear();
+    s_promotionPacket.clear();
+    s_newsPacket.clear();
+    s_maxBetInfo.clear();
+
+    releaseHeld(s_userPacket);
+    releaseHeld(s_eventPacket);
+    releaseHeld(s_bingoPacket);
+
+    s_isMusicOn = false;
+    s_isSoundOn = false;
+    s_isNotificationOn = false;
+    s_topBar = nullptr;
+
+    s_collections.clear();
+    s_rewarded.clear();
+    s_sound_prefix.clear();
+    eventDidOpened = false;
+
+    for (int t = REWARD_XP; t <= REWARD_USED_CHIPS; ++t) counterFor(static_cast<RewardType>(t))->clear();
 }
 
 int StaticVars::getPowerCount() {

@@ -108,6 +108,11 @@ public:
 
     static void refreshTopBar();
 
+    // Every member back to its value at the library's load: lists emptied (their packets
+    // released), held packets released, tuning values, switches, collections, bet table and reward
+    // counters to their start. For a restart of the whole game state (tests, tools).
+    static void reset();
+
     static int getCollectionCount(int hotel);
     static int getCollectionCompletionCount(int hotel);
     static int getCollectionCompletionCount();

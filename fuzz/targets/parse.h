@@ -69,21 +69,12 @@ inline const char* checkKeys(const Model::PacketMap& map) {
     return nullptr;
 }
 
-inline void clearHeldState() {
-    if (StaticVars::s_userPacket) StaticVars::s_userPacket->release();
-    StaticVars::s_userPacket = nullptr;
-    if (StaticVars::s_bingoPacket) StaticVars::s_bingoPacket->release();
-    StaticVars::s_bingoPacket = nullptr;
-    StaticVars::s_collections.clear();
-    StaticVars::s_rewarded.clear();
-}
-
 } // namespace parsedetail
 
 inline const char* parseOne(const uint8_t* data, std::size_t size) {
     engine::Log::setEcho(false);
     engine::AutoreleasePool::drain();
-    parsedetail::clearHeldState();
+    StaticVars::reset();
     const long before = engine::Ref::liveCount();
 
     std::string text(reinterpret_cast<const char*>(data), size);  // parsed up to its first NUL
@@ -100,7 +91,7 @@ inline const char* parseOne(const uint8_t* data, std::size_t size) {
         }
         releaseResponseData(response);
     }
-    parsedetail::clearHeldState();
+    StaticVars::reset();
     engine::AutoreleasePool::drain();
     if (!problem && engine::Ref::liveCount() != before) problem = "engine objects outlive the answer";
     return problem;

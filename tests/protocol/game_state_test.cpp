@@ -1,11 +1,14 @@
-// The global game state: merging answers, the reward counters and the collection queries.
+// The global game state: merging answers, the reward counters, the collection queries and the
+// reset to the start values.
 #include "HttpUtil.h"
 #include "ProtocolTestUtil.h"
 #include "StaticVars.h"
+#include "TopBar.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -239,6 +242,135 @@ TEST_F(Collections, FilledFromALoginAnswer) {
     EXPECT_EQ(StaticVars::getCollectionItem(1, 2), 2);
     EXPECT_EQ(StaticVars::getCollectionItem(3, 1), 9);
     EXPECT_EQ(StaticVars::getCollectionRewardedCount(2), 2);
+}
+
+// ---- reset ----------------------------------------------------------------------------------
+
+// One member of the game state: a change away from its start value and the test of that value.
+struct Member {
+    std::string name;
+    std::function<void()> change;
+    std::function<bool()> atStart;
+};
+
+template <class T>
+Member listMember(const std::string& name, engine::Vector<T*>& list) {
+    return {name, [&list] {
+                auto* packet = new T();
+                list.pushBack(packet);
+                packet->release();
+            },
+            [&list] { return list.empty(); }};
+}
+
+template <class T>
+Member heldMember(const std::string& name, T*& held) {
+    return {name, [&held] { held = new T(); }, [&held] { return held == nullptr; }};
+}
+
+Member intMember(const std::string& name, int& value, int start) {
+    return {name, [&value] { value = -7; }, [&value, start] { return value == start; }};
+}
+
+Member flagMember(const std::string& name, bool& value) {
+    return {name, [&value] { value = true; }, [&value] { return !value; }};
+}
+
+Member counterMember(const std::string& name, std::string& counter, RewardType type) {
+    return {name, [type] { StaticVars::increaseReward(type, 3); }, [&counter] { return counter.empty(); }};
+}
+
+std::vector<Member> everyMember() {
+    using S = StaticVars;
+    std::vector<Member> members = {
+        intMember("message_life", S::s_message_life, 5),
+        intMember("autodaub_base_cost", S::s_autodaub_base_cost, 2),
+        intMember("cardchange_base_cost", S::s_cardchange_base_cost, 2),
+        intMember("daily_base", S::s_daily_base, 500),
+        intMember("daily_level_base", S::s_daily_level_base, 100),
+        intMember("bonus_coin", S::s_bonus_coin, 200),
+        intMember("bonus_chip", S::s_bonus_chip, 5),
+        intMember("gameMode", S::s_gameMode, 1),
+        listMember("themes", S::s_themePacket),
+        listMember("hotels", S::s_hotelPacket),
+        listMember("promotions", S::s_promotionPacket),
+        listMember("news", S::s_newsPacket),
+        listMember("coin products", S::s_coinProducts),
+        listMember("chip products", S::s_chipProducts),
+        listMember("key products", S::s_keyProducts),
+        listMember("item products", S::s_itemProducts),
+        listMember("super item products", S::s_superitemProducts),
+        {"bet table", [] { S::s_maxBetInfo = {{1, 100}}; }, [] { return S::s_maxBetInfo.empty(); }},
+        heldMember("user", S::s_userPacket),
+        heldMember("event", S::s_eventPacket),
+        heldMember("bingo", S::s_bingoPacket),
+        flagMember("music", S::s_isMusicOn),
+        flagMember("sound", S::s_isSoundOn),
+        flagMember("notification", S::s_isNotificationOn),
+        flagMember("eventDidOpened", S::eventDidOpened),
+        // The state points at the bar without holding it; the bar goes with the frame's pool.
+        {"top bar", [] { S::s_topBar = TopBar::create(nullptr); }, [] { return S::s_topBar == nullptr; }},
+        {"collections", [] { S::s_collections = {{1, std::vector<int>(16, 1)}}; },
+         [] { return S::s_collections.empty(); }},
+        {"rewarded", [] { S::s_rewarded = {1}; }, [] { return S::s_rewarded.empty(); }},
+        {"sound prefix", [] { S::s_sound_prefix = "w_"; }, [] { return S::s_sound_prefix.empty(); }},
+    };
+    const std::pair<std::string*, RewardType> counters[] = {
+        {&S::rewardXP, REWARD_XP},
+        {&S::rewardCoins, REWARD_COINS},
+        {&S::rewardChips, REWARD_CHIPS},
+        {&S::rewardKeys, REWARD_KEYS},
+        {&S::rewardChest, REWARD_CHEST},
+        {&S::rewardItemCoins, REWARD_ITEM_COINS},
+        {&S::rewardItemChips, REWARD_ITEM_CHIPS},
+        {&S::rewardItemChest, REWARD_ITEM_CHEST},
+        {&S::rewardItemDaubx1, REWARD_ITEM_DAUBX1},
+        {&S::rewardItemInstantx1, REWARD_ITEM_INSTANTX1},
+        {&S::rewardItemDaubx2, REWARD_ITEM_DAUBX2},
+        {&S::rewardItemDaubx3, REWARD_ITEM_DAUBX3},
+        {&S::rewardItemDaubx4, REWARD_ITEM_DAUBX4},
+        {&S::rewardItemInstantx2, REWARD_ITEM_INSTANTX2},
+        {&S::rewardUsedChips, REWARD_USED_CHIPS},
+    };
+    for (const auto& c : counters) members.push_back(counterMember("reward " + std::to_string(c.second), *c.first, c.second));
+    return members;
+}
+
+using StaticVarsReset = ProtocolTest;
+
+TEST_F(StaticVarsReset, PutsEveryMemberBackToItsValueAtLoad) {
+    const std::vector<Member> members = everyMember();
+    for (const Member& m : members) {
+        ASSERT_TRUE(m.atStart()) << m.name << " at the test's start";
+        m.change();
+        ASSERT_FALSE(m.atStart()) << m.name << " did not change";
+    }
+    StaticVars::reset();
+    for (const Member& m : members) EXPECT_TRUE(m.atStart()) << m.name;
+}
+
+TEST_F(StaticVarsReset, ReleasesTheListsAndTheHeldPacketsOnce) {
+    auto* theme = new ThemePacket();
+    auto* user = new UserPacket();
+    auto* event = new EventPacket();
+    auto* bingo = new BingoPacket();
+    StaticVars::s_themePacket.pushBack(theme);
+    StaticVars::s_coinProducts.pushBack(new ProductPacket());
+    StaticVars::s_coinProducts.at(0)->release();
+    StaticVars::s_userPacket = user;
+    StaticVars::s_eventPacket = event;
+    StaticVars::s_bingoPacket = bingo;
+    for (engine::Ref* kept : std::vector<engine::Ref*>{user, event, bingo}) kept->retain();
+    const long alive = engine::Ref::liveCount();
+
+    StaticVars::reset();
+    EXPECT_EQ(engine::Ref::liveCount(), alive - 1) << "the product the list alone held is freed";
+    for (engine::Ref* kept : std::vector<engine::Ref*>{theme, user, event, bingo}) {
+        EXPECT_EQ(kept->getReferenceCount(), 1u);
+        kept->release();
+    }
+    StaticVars::reset();
+    EXPECT_EQ(engine::Ref::liveCount(), alive - 5) << "a second reset releases nothing more";
 }
 
 } // namespace

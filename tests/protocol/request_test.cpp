@@ -1,7 +1,7 @@
 // Sending: every request type's URL and enciphered body, and requestData's completion against a
 // loopback peer (answers, failures, callers that have gone).
 #include "EncryptUtil.h"
-#include "EngineTest.h"
+#include "GameTest.h"
 #include "HttpUtil.h"
 #include "StaticVars.h"
 #include "WqHttpClient.h"
@@ -223,21 +223,12 @@ private:
     std::vector<Received> _received;
 };
 
-class RequestData : public testsupport::EngineTest {
+// GameTest makes the two process-wide singletons before any object is counted.
+class RequestData : public testsupport::GameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        _savedBase = HttpUtil::getBaseAddress();
+        GameTest::SetUp();
         HttpUtil::setBaseAddress("http://127.0.0.1:" + std::to_string(peer.port()) + "/zuzazadiduzedi");
-        StaticVars::s_message_life = 5;
-        // The two process-wide singletons live for good; make them before counting objects.
-        HttpUtil::SharedUtil();
-        WqHttpClient::getInstance();
-    }
-    void TearDown() override {
-        HttpUtil::setBaseAddress(_savedBase);
-        StaticVars::s_message_life = 5;
-        EngineTest::TearDown();
     }
 
     // Steps frames until the condition holds; the transfer runs on a worker meanwhile.
@@ -279,9 +270,6 @@ protected:
     }
 
     LoopbackPeer peer;
-
-private:
-    std::string _savedBase;
 };
 
 TEST_F(RequestData, PostsTheEncipheredBodyAndHandsTheParsedAnswerToTheCallback) {

@@ -2,7 +2,8 @@
 // Shared pieces of the screen tests: a running scene holding one base screen, the player packet,
 // and lookups of buttons and labels in a subtree.
 #include "CommonLayer.h"
-#include "EngineTest.h"
+#include "GameLinks.h"
+#include "GameTest.h"
 #include "NodeLookup.h"
 #include "StaticVars.h"
 
@@ -23,19 +24,9 @@ using testsupport::endsWith;
 using testsupport::labelWithText;
 using testsupport::textureOf;
 
-// EngineTest with a running scene that holds one base screen, and no Java side.
-class ScreenTest : public testsupport::EngineTest {
+// GameTest with a running scene that holds one base screen, and no Java side.
+class ScreenTest : public testsupport::GameTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        CommonLayerJava::reset();
-    }
-    void TearDown() override {
-        CommonLayerJava::reset();
-        CommonLayer::setLoadingSceneFactory(nullptr);
-        setPlayer(nullptr);
-        EngineTest::TearDown();
-    }
 
     // Builds the screen in the current window and runs its scene.
     CommonLayer* startScreen() {

@@ -114,12 +114,12 @@ class NetworkPopups : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        CommonLayer::setLoadingSceneFactory([this] {
+        GameLinks::get().loadingScene = [this] {
             ++restarts;
             Scene* scene = Scene::create();
             loading = scene;
             return scene;
-        });
+        };
     }
 
     // The only box on the screen layer, after its pop-in.
@@ -202,12 +202,12 @@ class BackKey : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        CommonLayerJava::showAlert = [this](const std::string& title, const std::string& message,
+        GameLinks::get().showAlert = [this](const std::string& title, const std::string& message,
                                             const std::string& okText, std::function<void()> ok,
                                             const std::string& cancelText, std::function<void()> cancel) {
             alerts.push_back({title, message, okText, cancelText, ok, cancel});
         };
-        CommonLayerJava::endApplication = [this] { ++ended; };
+        GameLinks::get().endApplication = [this] { ++ended; };
     }
     std::vector<Alert> alerts;
     int ended = 0;
@@ -331,7 +331,7 @@ TEST_F(ScreenTest, ShareWithoutFacebookShowsTheHintOnTheLayerThatOwnsTheButton) 
     ModalLayer* levelUp = ModalLayer::create();
     layer->addChild(levelUp, 200, 1999);
     bool posted = false;
-    CommonLayerJava::FBPublishFeed = [&](const std::string&, const std::string&, const std::string&,
+    GameLinks::get().FBPublishFeed = [&](const std::string&, const std::string&, const std::string&,
                                          const std::string&, const std::string&) { posted = true; };
 
     levelUp->menuActionLevelupShare(nullptr);
@@ -350,8 +350,8 @@ TEST_F(ScreenTest, ShareWithFacebookPostsTheLevel) {
     CommonLayer* layer = startScreen();
     setPlayer(makePlayer(17, 0, 0, 100, 0, 0));
     std::vector<std::string> feed;
-    CommonLayerJava::isFBSessionOpened = [] { return true; };
-    CommonLayerJava::FBPublishFeed = [&](const std::string& a, const std::string& b, const std::string& c,
+    GameLinks::get().isFBSessionOpened = [] { return true; };
+    GameLinks::get().FBPublishFeed = [&](const std::string& a, const std::string& b, const std::string& c,
                                          const std::string& d, const std::string& e) { feed = {a, b, c, d, e}; };
 
     layer->menuActionLevelupShare(nullptr);

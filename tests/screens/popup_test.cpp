@@ -340,7 +340,7 @@ class PopupKinds : public PopupTest, public ::testing::WithParamInterface<PopupK
 protected:
     void SetUp() override {
         PopupTest::SetUp();
-        CommonLayerJava::showAlert = [this](const std::string&, const std::string&, const std::string&,
+        GameLinks::get().showAlert = [this](const std::string&, const std::string&, const std::string&,
                                             std::function<void()>, const std::string&,
                                             std::function<void()>) { ++alerts; };
     }

@@ -6,6 +6,7 @@
 #include "TopBar.h"
 
 #include "2d/ProgressTimer.h"
+#include "base/Director.h"
 
 #include <gtest/gtest.h>
 
@@ -90,9 +91,18 @@ TEST_F(TopBarTest, ButtonsCarryTheShopTabsAndRunTheScreensCallable) {
 TEST_F(TopBarTest, ButtonWithoutCallableDoesNothing) {
     addBar(nullptr);
     frames.step();
-    touches.tapNode(coinButton());
-    frames.step();
-    SUCCEED();
+    Scene* running = Director::getInstance()->getRunningScene();
+    const std::size_t nodes = screens_test::all<Node>(running).size();
+    Button* button = coinButton();
+    ASSERT_EQ(button->getNumberOfRunningActions(), 0u);
+    for (int tap = 0; tap < 2; ++tap) {
+        touches.tapNode(button);
+        EXPECT_GT(button->getNumberOfRunningActions(), 0u) << "tap " << tap << " reached the button: it bounces";
+        frames.advance(1.0);
+        EXPECT_EQ(Director::getInstance()->getRunningScene(), running) << tap;
+        EXPECT_EQ(screens_test::all<Node>(running).size(), nodes) << "tap " << tap << " opened something";
+        EXPECT_TRUE(button->getEnable()) << tap;
+    }
 }
 
 // ---- Experience fill

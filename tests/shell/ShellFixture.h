@@ -4,7 +4,7 @@
 #include "../http/HttpTestServer.h"
 
 #include "CommonLayer.h"
-#include "EngineTest.h"
+#include "GameTest.h"
 #include "JvmFixture.h"
 #include "NodeLookup.h"
 #include "StaticVars.h"
@@ -27,17 +27,11 @@ namespace shell {
 
 using testsupport::ActivityControl;
 
-// Puts back every global of the game state that these tests change.
-inline void resetGameState() {
+// The three switches as a player who never turned them off has them.
+inline void switchesOn() {
     StaticVars::s_isMusicOn = true;
     StaticVars::s_isSoundOn = true;
     StaticVars::s_isNotificationOn = true;
-    StaticVars::s_hotelPacket.clear();
-    StaticVars::s_promotionPacket.clear();
-    if (StaticVars::s_userPacket) StaticVars::s_userPacket->release();
-    StaticVars::s_userPacket = nullptr;
-    CommonLayerJava::reset();
-    CommonLayer::setLoadingSceneFactory(nullptr);
 }
 
 using testsupport::all;
@@ -70,17 +64,13 @@ inline std::string pngBytes(uint32_t width, uint32_t height) {
     return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IEND", "");
 }
 
-// The engine fixture with the stand-in activity in a real JVM.
-class ActivityScreenTest : public testsupport::JvmTest {
+// The game fixture with the stand-in activity in a real JVM.
+class ActivityScreenTest : public testsupport::JvmGameTest {
 protected:
     testsupport::JvmConfig jvmConfig() const override { return {ACTIVITY_JAR, GAME_LIBRARY_PATH}; }
     void SetUp() override {
-        testsupport::JvmTest::SetUp();
-        resetGameState();
-    }
-    void TearDown() override {
-        resetGameState();
-        testsupport::JvmTest::TearDown();
+        testsupport::JvmGameTest::SetUp();
+        switchesOn();
     }
 
     CommonLayer* startScreen() {
@@ -94,8 +84,8 @@ protected:
     CommonLayer* screen = nullptr;
 };
 
-// The engine fixture with tests/fixtures/http_server.py on a loopback port, one for the suite.
-class HttpServerTest : public testsupport::EngineTest {
+// The game fixture with tests/fixtures/http_server.py on a loopback port, one for the suite.
+class HttpServerTest : public testsupport::GameTest {
 protected:
     static void SetUpTestSuite() {
         server = new httptest::HttpTestServer();
@@ -106,7 +96,7 @@ protected:
         server = nullptr;
     }
     void SetUp() override {
-        testsupport::EngineTest::SetUp();
+        testsupport::GameTest::SetUp();
         ASSERT_TRUE(started) << "could not start tests/fixtures/http_server.py";
     }
 

@@ -5,9 +5,13 @@
 #include "BingoGameScene.h"
 #include "Button.h"
 #include "CommonLayer.h"
-#include "EngineTest.h"
+#include "GameLinks.h"
+#include "GameTest.h"
 #include "HttpUtil.h"
 #include "LoadingScene.h"
+#include "MainScene.h"
+#include "NodeLookup.h"
+#include "SettingLayer.h"
 #include "StaticVars.h"
 
 #include "2d/Scene.h"
@@ -30,21 +34,13 @@ using namespace engine;
 
 namespace {
 
-class AppDelegateTest : public testsupport::EngineTest {
+class AppDelegateTest : public testsupport::GameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         // Nothing listens there: the loading screen's requests fail at once.
-        savedBase = HttpUtil::getBaseAddress();
         HttpUtil::setBaseAddress("http://127.0.0.1:9/zuzazadiduzedi");
         Settings::getInstance()->setInMemory(true);
-        setPlayer(nullptr);
-    }
-    void TearDown() override {
-        setPlayer(nullptr);
-        CommonLayer::setLoadingSceneFactory(nullptr);
-        HttpUtil::setBaseAddress(savedBase);
-        EngineTest::TearDown();
     }
     static void setPlayer(Model::UserPacket* user) {
         if (StaticVars::s_userPacket) StaticVars::s_userPacket->release();
@@ -69,7 +65,6 @@ protected:
     }
 
     AppDelegate app;
-    std::string savedBase;
 };
 
 // ---- Launch
@@ -113,6 +108,27 @@ TEST_F(AppDelegateTest, FirstLaunchWritesTheFirstRunSettingsAndOpensTheLoadingSc
     ASSERT_NE(director->getRunningScene(), nullptr);
     EXPECT_FALSE(director->isTransitioning());
     EXPECT_NE(dynamic_cast<LoadingScene*>(director->getRunningScene()->getChildByTag(1001)), nullptr);
+}
+
+// The launch links the screens that exist; the ones still to come stay empty, so their buttons do
+// nothing rather than open a stand-in.
+template <class T>
+bool holdsOne(Node* root) {
+    return root && testsupport::all<T>(root).size() == 1;
+}
+
+TEST_F(AppDelegateTest, LaunchLinksTheScreensThatExist) {
+    ASSERT_TRUE(app.onLaunch());
+    const GameLinks& links = GameLinks::get();
+    ASSERT_TRUE(links.loadingScene && links.mainScene && links.lobbyScene && links.settingLayer && links.slotScene);
+    EXPECT_TRUE(holdsOne<LoadingScene>(links.loadingScene()));
+    EXPECT_TRUE(holdsOne<MainScene>(links.mainScene()));
+    EXPECT_TRUE(holdsOne<MainScene>(links.lobbyScene(2))) << "no lobby yet: the street";
+    EXPECT_NE(dynamic_cast<SettingLayer*>(links.settingLayer()), nullptr);
+    EXPECT_EQ(links.slotScene(1, 5), nullptr) << "no themes before the login";
+    EXPECT_FALSE(links.shopLayer || links.cardSelectScene || links.collectionScene || links.socialLayer);
+    EXPECT_FALSE(links.showAlert || links.endApplication || links.isFBSessionOpened || links.FBPublishFeed)
+        << "the Java calls go to the activity";
 }
 
 struct LaterLaunch {

@@ -22,7 +22,7 @@ const float kHeight = 400;
 const float kItem = 200; // "ui/btn_b.png" is 200 wide
 const float kMargin = 20;
 
-class Carousel : public testsupport::EngineTest {
+class Carousel : public testsupport::GameTest {
 protected:
     // A running carousel of `count` equal items on a plain scene, at the window's origin.
     GalleryView* build(int count, float margin = kMargin) {

@@ -5,7 +5,9 @@
 // that has gone, a restart keeps the screen's atlas, the Facebook re-link runs once, and the
 // login buttons are off while a login is in flight.
 #include "CommonLayer.h"
+#include "GameLinks.h"
 #include "GameServerFixture.h"
+#include "GameTest.h"
 #include "HttpUtil.h"
 #include "JvmFixture.h"
 #include "LoadingScene.h"
@@ -45,45 +47,27 @@ struct Logged {
     std::vector<std::string> fields;
 };
 
-void clearGameState() {
-    if (StaticVars::s_userPacket) StaticVars::s_userPacket->release();
-    StaticVars::s_userPacket = nullptr;
-    if (StaticVars::s_eventPacket) StaticVars::s_eventPacket->release();
-    StaticVars::s_eventPacket = nullptr;
-    StaticVars::s_themePacket.clear();
-    StaticVars::s_hotelPacket.clear();
-    StaticVars::s_promotionPacket.clear();
-    StaticVars::s_newsPacket.clear();
-    StaticVars::s_coinProducts.clear();
-    StaticVars::s_chipProducts.clear();
-    StaticVars::s_keyProducts.clear();
-    StaticVars::s_itemProducts.clear();
-    StaticVars::s_superitemProducts.clear();
-}
-
-class LoadingSceneTest : public testsupport::JvmTest {
+class LoadingSceneTest : public testsupport::JvmGameTest {
 protected:
     testsupport::JvmConfig jvmConfig() const override { return {ACTIVITY_JAR, GAME_LIBRARY_PATH}; }
 
     void SetUp() override {
-        JvmTest::SetUp();
+        JvmGameTest::SetUp();
         ASSERT_TRUE(server.start(3)) << "game-server did not start";
-        savedBase = HttpUtil::getBaseAddress();
         HttpUtil::setBaseAddress(server.baseURL());
         // Alerts wait for the test; Facebook callbacks are dropped unless a test says otherwise.
         ActivityControl::setInt("alertButton", ActivityControl::AlertNone);
         ActivityControl::setInt("handBackMode", ActivityControl::Free);
         App::setQuitHook([this](int code) { quitCodes.push_back(code); });
-        CommonLayer::setLoadingSceneFactory([] { return LoadingScene::scene(); });
-        clearGameState();
+        GameLinks::get().loadingScene = [] { return LoadingScene::scene(); };
     }
     void TearDown() override {
-        Director::getInstance()->reset();
-        clearGameState();
-        CommonLayer::setLoadingSceneFactory(nullptr);
-        HttpUtil::setBaseAddress(savedBase);
+        // The screen leaves before the server stops, so no answer reaches it; the answers already
+        // queued still complete, and are released, in the engine's tear-down.
+        Director::getInstance()->replaceScene(Scene::create());
+        frames.step();
         server.stop();
-        JvmTest::TearDown();
+        JvmGameTest::TearDown();
     }
 
     // Steps frames (real requests take real time) until the condition holds.
@@ -175,7 +159,6 @@ protected:
     }
 
     testsupport::GameServerFixture server;
-    std::string savedBase;
     std::vector<int> quitCodes;
     std::vector<Logged> kept;
 };

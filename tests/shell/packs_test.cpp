@@ -39,7 +39,7 @@ struct ReadCase {
     int version;
 };
 
-class HotelVersionRecord : public testsupport::EngineTest {
+class HotelVersionRecord : public testsupport::GameTest {
 protected:
     static void store(const char* text) {
         if (text) Settings::getInstance()->setStringForKey(kKey, text);
@@ -125,7 +125,7 @@ class HotelPacks : public shell::HttpServerTest {
 protected:
     void SetUp() override {
         shell::HttpServerTest::SetUp();
-        shell::resetGameState();
+        shell::switchesOn();
         // An asset root of this test's own, in front of the staged one ("assets" marks bundled files).
         assets = bundle.path() + "assets/";
         fs::create_directories(assets);
@@ -133,7 +133,6 @@ protected:
     }
     void TearDown() override {
         EXPECT_EQ(WqHttpClient::getInstance()->getRequestCount(), 0u) << "a download outlived its test";
-        shell::resetGameState();
         shell::HttpServerTest::TearDown();
     }
 

@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 
 #include "Button.h"
+#include "GameLinks.h"
 #include "SettingLayer.h"
 
 #include "2d/Label.h"
@@ -218,10 +219,10 @@ TEST_P(FacebookButton, ShowsTheSessionAndRestartsAtTheLoadingScreenWhenJavaAnswe
     ActivityControl::setBool("fbSessionOpened", GetParam().sessionOpen);
     ActivityControl::setInt("handBackMode", ActivityControl::Run);
     int restarts = 0;
-    CommonLayer::setLoadingSceneFactory([&restarts] {
+    GameLinks::get().loadingScene = [&restarts] {
         ++restarts;
         return Scene::create();
-    });
+    };
     open();
     EXPECT_TRUE(endsWith(textureOf(buttons[FACEBOOK]), GetParam().picture));
 
@@ -240,10 +241,10 @@ INSTANTIATE_TEST_SUITE_P(Session, FacebookButton,
 TEST_F(SettingsPopup, RestartStillComesWhenThePopupClosedBeforeJavaAnswered) {
     ActivityControl::setInt("handBackMode", ActivityControl::Hold);
     int restarts = 0;
-    CommonLayer::setLoadingSceneFactory([&restarts] {
+    GameLinks::get().loadingScene = [&restarts] {
         ++restarts;
         return Scene::create();
-    });
+    };
     open();
     press(FACEBOOK);
     settle();

@@ -20,12 +20,8 @@ using shell::all;
 
 namespace {
 
-class SplashScreen : public testsupport::EngineTest {
+class SplashScreen : public testsupport::GameTest {
 protected:
-    void TearDown() override {
-        shell::resetGameState();
-        testsupport::EngineTest::TearDown();
-    }
     Splash* start() {
         Scene* scene = Splash::scene();
         runScene(scene);

@@ -1,11 +1,14 @@
 #pragma once
-// Shared pieces of the slot machine tests: themes and a player in the game state, hooks that
-// record what the machine opens, a machine on the stage, results put together by hand, and
-// lookups in the screen's tree.
-#include "EngineTest.h"
+// Shared pieces of the slot machine tests: the reel art, themes and a player in the game state,
+// hooks that record what the machine opens, a machine on the stage or against the game server,
+// results put together by hand, and lookups in the screen's tree.
+#include "GameServerFixture.h"
+#include "GameTest.h"
 #include "NodeLookup.h"
+#include "SendRequest.h"
 
 #include "CommonLayer.h"
+#include "GameLinks.h"
 #include "HttpUtil.h"
 #include "Model.h"
 #include "MachineScene.h"
@@ -18,7 +21,11 @@
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
 #include "base/Director.h"
+#include "media/SpriteFrameCache.h"
 
+#include <chrono>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +34,20 @@ namespace slotmachine {
 using testsupport::all;
 using testsupport::labelWithText;
 
+// The staged atlas of a theme (the pack's item sheet), as the machine screen loads it.
+inline void loadThemeAtlas(int theme) {
+    char plist[64];
+    std::snprintf(plist, sizeof plist, "theme%d/item_%d.plist", theme, theme);
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist);
+}
+
+// The "num_xp_" digits live in the app's number atlas; the tests register them by hand.
+inline void registerGemDigits() {
+    for (char c = '0'; c <= '9'; ++c)
+        engine::SpriteFrameCache::getInstance()->registerTestFrame(std::string("num_xp_") + c + ".png",
+                                                                   engine::Size(24, 30));
+}
+
 inline int spritesShowing(engine::Node* root, const std::string& fileTail) {
     int count = 0;
     for (engine::Sprite* sprite : all<engine::Sprite>(root))
@@ -34,12 +55,8 @@ inline int spritesShowing(engine::Node* root, const std::string& fileTail) {
     return count;
 }
 
-inline void clearGameState() {
-    StaticVars::s_themePacket.clear();
-    StaticVars::s_hotelPacket.clear();
-    StaticVars::s_maxBetInfo.clear();
-    if (StaticVars::s_userPacket) StaticVars::s_userPacket->release();
-    StaticVars::s_userPacket = nullptr;
+// The switches as a player who never turned them off has them.
+inline void switchesOn() {
     StaticVars::s_isSoundOn = true;
     StaticVars::s_isMusicOn = true;
 }
@@ -93,15 +110,16 @@ struct Links {
     int lobbyCalls = 0;
     int mainCalls = 0;
     void install() {
-        SlotGameSceneLinks::shopLayer = [this](int tab) {
+        GameLinks& links = GameLinks::get();
+        links.shopLayer = [this](int tab) {
             shopTabs.push_back(tab);
             return engine::Node::create();
         };
-        SlotGameSceneLinks::lobbyScene = [this](int) {
+        links.lobbyScene = [this](int) {
             ++lobbyCalls;
             return engine::Scene::create();
         };
-        SlotGameSceneLinks::mainScene = [this]() {
+        links.mainScene = [this]() {
             ++mainCalls;
             return engine::Scene::create();
         };
@@ -123,47 +141,30 @@ struct Result {
 };
 
 // Six themes whose reel art is staged: 1 (3 reels, ladder bonus), 2 (5 reels, match), 3 (filler,
-// no bonus game), 4 (4 reels, treasure), 5 (jackpot machine, type 3, high-low), 6 (type 5, 5 reels).
-// The screen's tests see the bet table and the jackpot's fixed bet of the first table; the result
-// tests the second.
-class SlotMachineTest : public testsupport::EngineTest {
+// no bonus game), 4 (4 reels, treasure), 5 (jackpot machine, type 3, one fixed bet of 25, high-low),
+// 6 (type 5, 5 reels); hotels 1, 1, 1, 2, 2, 3. A level-3 player with 100,000 coins.
+class SlotMachineTest : public testsupport::GameTest {
 protected:
-    enum class Table { Screen, Result };
-    explicit SlotMachineTest(Table table = Table::Screen) : table(table) {}
-
     void SetUp() override {
-        EngineTest::SetUp();
-        CommonLayerJava::reset();
-        SlotGameSceneLinks::reset();
-        clearGameState();
-        savedBase = HttpUtil::getBaseAddress();
+        GameTest::SetUp();
+        switchesOn();
         // Nothing listens there: a request fails fast.
         HttpUtil::setBaseAddress("http://127.0.0.1:9/zuzazadiduzedi");
-        const bool screen = table == Table::Screen;
         addTheme({1, 3, 1, 2});
         addTheme({1, 5, 1, 1});
         addTheme({1, 5, 1, 9});
-        addTheme({1, 4, screen ? 2 : 1, 3});
-        Model::ThemePacket* jackpot =
-            screen ? addTheme({3, 5, 2, 4, 1000, 25}) : addTheme({3, 5, 1, 4});
-        jackpot->fixedCost = screen ? 25 : 1000;
+        addTheme({1, 4, 2, 3});
+        Model::ThemePacket* jackpot = addTheme({3, 5, 2, 4, 1000, 25});
+        jackpot->fixedCost = 25;
         jackpot->jackpotCoin = 5000;
-        addTheme({5, 5, screen ? 3 : 1, 4});
-        if (screen)
-            StaticVars::s_maxBetInfo = {{1, 50}, {1, 200}, {5, 500}, {3, 300}};
-        else
-            StaticVars::s_maxBetInfo = {{1, 100}, {1, 200}, {1, 500}};
-        Model::UserPacket* user = setPlayer(3, 100000);
-        if (!screen) user->facebookName = "Ann";
+        addTheme({5, 5, 3, 4});
+        StaticVars::s_maxBetInfo = {{1, 50}, {1, 200}, {5, 500}, {3, 300}};
+        setPlayer(3, 100000);
         links.install();
     }
     void TearDown() override {
         machine = nullptr;
-        EngineTest::TearDown();
-        SlotGameSceneLinks::reset();
-        CommonLayerJava::reset();
-        clearGameState();
-        HttpUtil::setBaseAddress(savedBase);
+        GameTest::TearDown();
     }
 
     SlotGameScene* open(int theme) {
@@ -212,16 +213,70 @@ protected:
         machine->showResult();
     }
 
-    const Table table;
     Links links;
     SlotGameScene* machine = nullptr;
-    std::string savedBase;
 };
 
-// The machine with the result tests' table.
-class SlotResultFixture : public SlotMachineTest {
+// A machine against a real game server, its themes and hotels from a guest login.
+class SlotMachineServerTest : public testsupport::GameTest {
 protected:
-    SlotResultFixture() : SlotMachineTest(Table::Result) {}
+    // pause: the real time between two frames while waiting for an answer.
+    explicit SlotMachineServerTest(std::chrono::microseconds pause) : pause(pause) {}
+
+    void SetUp() override {
+        GameTest::SetUp();
+        switchesOn();
+    }
+    void TearDown() override {
+        machine = nullptr;
+        GameTest::TearDown();
+        server.stop();
+    }
+
+    // Starts the server on the seed and logs in from the device.
+    void start(unsigned long long seed, const std::string& device) {
+        ASSERT_TRUE(server.start(seed));
+        HttpUtil::setBaseAddress(server.baseURL());
+        ASSERT_TRUE(login(device));
+    }
+
+    Model::ResponseData* send(REQUEST::RequestType type, const std::string& params) {
+        return testsupport::sendAndWait(frames, type, params, 15);
+    }
+
+    // A guest login that keeps the player and the lists the machine reads.
+    bool login(const std::string& device) {
+        Model::ResponseData* response =
+            send(REQUEST::LOGIN_USER, device + "::Pixel7::14::en::1.0.0::com.brenmoorinteractive.quendiro::google::");
+        const bool ok = isResponseOK(response);
+        if (ok) {
+            StaticVars::updatePacket(response);
+            StaticVars::s_themePacket.clear();
+            StaticVars::s_hotelPacket.clear();
+            if (auto* themes = response->list<Model::ThemePacket>("THEME_PACKETS"))
+                for (Model::ThemePacket* theme : *themes) StaticVars::s_themePacket.pushBack(theme->clone());
+            if (auto* hotels = response->list<Model::HotelPacket>("HOTEL_PACKETS"))
+                for (Model::HotelPacket* hotel : *hotels) StaticVars::s_hotelPacket.pushBack(hotel->clone());
+        }
+        releaseResponseData(response);
+        return ok && StaticVars::s_userPacket && StaticVars::s_themePacket.size() >= 2;
+    }
+
+    SlotGameScene* open(int theme) {
+        engine::Scene* scene = testsupport::machineScene(theme, machine);
+        if (scene) runScene(scene);
+        return machine;
+    }
+
+    // Steps frames while real time passes, so the server's answers can arrive.
+    bool waitFor(const std::function<bool()>& condition, double seconds = 15) {
+        return frames.stepUntilRealTime(condition, seconds, pause);
+    }
+
+    const std::chrono::microseconds pause;
+    testsupport::GameServerFixture server;
+    Links links;
+    SlotGameScene* machine = nullptr;
 };
 
 } // namespace slotmachine

@@ -22,7 +22,7 @@ namespace {
 // The players' pictures are profile pictures: named without their address's query.
 const CommonLayer::PictureKind kProfile = CommonLayer::PictureKind::Profile;
 
-class SlotPlayersTest : public SlotResultFixture {
+class SlotPlayersTest : public SlotMachineTest {
 protected:
     void answer(const std::string& json) {
         auto* request = new WqURLRequest();

@@ -1,8 +1,7 @@
 // The reel panel: building, spinning, landing on the server's grid column by column, the manual
 // stop, culling, refused grids and the drawn win lines.
 #include "CaseName.h"
-#include "EngineTest.h"
-#include "ReelArt.h"
+#include "SlotMachineFixture.h"
 
 #include "Number.h"
 #include "SlotPanel.h"
@@ -24,7 +23,7 @@
 #include <vector>
 
 using namespace engine;
-using testsupport::EngineTest;
+using testsupport::GameTest;
 
 namespace {
 
@@ -41,17 +40,13 @@ Grid sampleGrid(int columns, int shift) {
 }
 
 // Reels as the machine screen shows them: the panel centred at (480, 225) of its reel window.
-class ReelsTest : public EngineTest {
+class ReelsTest : public GameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        for (int theme = 1; theme <= 6; ++theme) reeltest::loadThemeAtlas(theme);
-        reeltest::registerGemDigits();
+        GameTest::SetUp();
+        for (int theme = 1; theme <= 6; ++theme) slotmachine::loadThemeAtlas(theme);
+        slotmachine::registerGemDigits();
         StaticVars::s_isSoundOn = true;
-    }
-    void TearDown() override {
-        StaticVars::s_isSoundOn = false;
-        EngineTest::TearDown();
     }
 
     SlotPanel* makePanel(int theme, int columns) {

@@ -50,7 +50,7 @@ Result twoLines(int score) {
     return r;
 }
 
-using SlotResultTest = SlotResultFixture;
+using SlotResultTest = SlotMachineTest;
 
 // ---- What a result shows
 
@@ -435,7 +435,7 @@ TEST_F(SlotResultTest, DoubleUpInAutoModeSpinsTwoSecondsAfterItsReturn) {
 TEST_F(SlotResultTest, BonusAndDoubleUpGamesLeaveTheBackKeyToTheMachine) {
     ASSERT_NE(open(2), nullptr);
     int alerts = 0;
-    CommonLayerJava::showAlert = [&alerts](const std::string&, const std::string&, const std::string&,
+    GameLinks::get().showAlert = [&alerts](const std::string&, const std::string&, const std::string&,
                                            std::function<void()>, const std::string&,
                                            std::function<void()>) { ++alerts; };
     machine->totalWin = 200;
@@ -461,7 +461,7 @@ TEST_F(SlotResultTest, BonusAndDoubleUpGamesLeaveTheBackKeyToTheMachine) {
         game->removeFromParentAndCleanup(true);
         frames.step();
     }
-    CommonLayerJava::showAlert = nullptr;
+    GameLinks::get().showAlert = nullptr;
 }
 
 // ---- Share posts
@@ -469,8 +469,8 @@ TEST_F(SlotResultTest, BonusAndDoubleUpGamesLeaveTheBackKeyToTheMachine) {
 TEST_F(SlotResultTest, ShareWithoutFacebookExplainsAndPostsNothing) {
     ASSERT_NE(open(2), nullptr);
     int posts = 0;
-    CommonLayerJava::isFBSessionOpened = [] { return false; };
-    CommonLayerJava::FBPublishFeed = [&](const std::string&, const std::string&, const std::string&, const std::string&,
+    GameLinks::get().isFBSessionOpened = [] { return false; };
+    GameLinks::get().FBPublishFeed = [&](const std::string&, const std::string&, const std::string&, const std::string&,
                                          const std::string&) { ++posts; };
     show(twoLines(1000));
     machine->menuActionMegaWinShare(nullptr);
@@ -483,10 +483,11 @@ TEST_F(SlotResultTest, ShareWithoutFacebookExplainsAndPostsNothing) {
 }
 
 TEST_F(SlotResultTest, SharePostsTheWinInTheFeedsOrder) {
+    StaticVars::s_userPacket->facebookName = "Ann";
     ASSERT_NE(open(2), nullptr);
     std::vector<std::vector<std::string>> posts;
-    CommonLayerJava::isFBSessionOpened = [] { return true; };
-    CommonLayerJava::FBPublishFeed = [&](const std::string& link, const std::string& picture, const std::string& title,
+    GameLinks::get().isFBSessionOpened = [] { return true; };
+    GameLinks::get().FBPublishFeed = [&](const std::string& link, const std::string& picture, const std::string& title,
                                          const std::string& caption, const std::string& text) {
         posts.push_back({link, picture, title, caption, text});
     };

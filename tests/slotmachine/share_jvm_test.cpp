@@ -13,14 +13,12 @@ namespace {
 
 using testsupport::ActivityControl;
 
-class SlotShareTest : public testsupport::JvmTest {
+class SlotShareTest : public testsupport::JvmGameTest {
 protected:
     testsupport::JvmConfig jvmConfig() const override { return {ACTIVITY_JAR, GAME_LIBRARY_PATH}; }
     void SetUp() override {
-        JvmTest::SetUp();
-        CommonLayerJava::reset();
-        SlotGameSceneLinks::reset();
-        slotmachine::clearGameState();
+        JvmGameTest::SetUp();
+        slotmachine::switchesOn();
         slotmachine::addTheme({1, 5, 1, 2});
         StaticVars::s_maxBetInfo = {{1, 100}};
         slotmachine::setPlayer(3, 100000)->facebookName = "Ann";
@@ -30,9 +28,7 @@ protected:
     }
     void TearDown() override {
         machine = nullptr;
-        JvmTest::TearDown();
-        SlotGameSceneLinks::reset();
-        slotmachine::clearGameState();
+        JvmGameTest::TearDown();
     }
     SlotGameScene* machine = nullptr;
 };

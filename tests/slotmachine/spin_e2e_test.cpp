@@ -18,49 +18,12 @@ using namespace slotmachine;
 
 namespace {
 
-class SlotServerTest : public testsupport::EngineTest {
+class SlotServerTest : public SlotMachineServerTest {
 protected:
+    SlotServerTest() : SlotMachineServerTest(std::chrono::milliseconds(2)) {}
     void SetUp() override {
-        EngineTest::SetUp();
-        SlotGameSceneLinks::reset();
-        clearGameState();
-        savedBase = HttpUtil::getBaseAddress();
-        ASSERT_TRUE(server.start(7));
-        HttpUtil::setBaseAddress(server.baseURL());
-        ASSERT_TRUE(login());
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        SlotGameSceneLinks::reset();
-        clearGameState();
-        HttpUtil::setBaseAddress(savedBase);
-        server.stop();
-    }
-
-    // A guest login, keeping the player and the lists the machine reads.
-    bool login() {
-        bool done = false;
-        HttpUtil::SharedUtil()->requestData(
-            [&done](Model::ResponseData* response) {
-                if (isResponseOK(response)) {
-                    StaticVars::updatePacket(response);
-                    if (auto* themes = response->list<Model::ThemePacket>("THEME_PACKETS"))
-                        for (Model::ThemePacket* theme : *themes) StaticVars::s_themePacket.pushBack(theme->clone());
-                    if (auto* hotels = response->list<Model::HotelPacket>("HOTEL_PACKETS"))
-                        for (Model::HotelPacket* hotel : *hotels) StaticVars::s_hotelPacket.pushBack(hotel->clone());
-                }
-                done = true;
-                releaseResponseData(response);
-            },
-            "slot-device::Pixel7::14::en::1.0.0::com.brenmoorinteractive.quendiro::google::", REQUEST::LOGIN_USER);
-        return waitFor([&] { return done; }) && StaticVars::s_userPacket &&
-               StaticVars::s_themePacket.size() >= 2;
-    }
-
-    SlotGameScene* open(int theme) {
-        engine::Scene* scene = testsupport::machineScene(theme, machine);
-        if (scene) runScene(scene);
-        return machine;
+        SlotMachineServerTest::SetUp();
+        start(7, "slot-device");
     }
 
     // The decoded fields of the play requests the server saw.
@@ -78,16 +41,8 @@ protected:
         return out;
     }
 
-    // Steps frames while real time passes, so the server's answers can arrive.
-    bool waitFor(const std::function<bool()>& condition, double seconds = 10) {
-        return frames.stepUntilRealTime(condition, seconds, std::chrono::milliseconds(2));
-    }
-
     bool spinStopped() { return machine && !machine->slotPanel->running && machine->slotResult; }
 
-    testsupport::GameServerFixture server;
-    SlotGameScene* machine = nullptr;
-    std::string savedBase;
 };
 
 TEST_F(SlotServerTest, SpinLandsOnTheServersGrid) {

@@ -1,6 +1,5 @@
 // Reel cells: pictures, win animations, decorations and pay-line colours.
-#include "EngineTest.h"
-#include "ReelArt.h"
+#include "SlotMachineFixture.h"
 
 #include "Number.h"
 #include "SlotSprite.h"
@@ -16,7 +15,7 @@
 #include <vector>
 
 using namespace engine;
-using testsupport::EngineTest;
+using testsupport::GameTest;
 
 namespace {
 
@@ -33,12 +32,12 @@ std::string shownTexture(const SlotSprite* cell) {
 }
 
 // Cells in a reel column on the stage, as the panel holds them.
-class SymbolTest : public EngineTest {
+class SymbolTest : public GameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        reeltest::loadThemeAtlas(1);
-        reeltest::registerGemDigits();
+        GameTest::SetUp();
+        slotmachine::loadThemeAtlas(1);
+        slotmachine::registerGemDigits();
         Scene* scene = Scene::create();
         column = Sprite::create();
         column->setContentSize(Size(167, 1950));

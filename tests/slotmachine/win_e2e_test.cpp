@@ -32,65 +32,14 @@ namespace {
 const int kTheme = 2;
 const int kBet = 100;
 
-class SlotServer2Test : public testsupport::EngineTest {
+class SlotServer2Test : public SlotMachineServerTest {
 protected:
-    void start(unsigned long long seed) {
-        ASSERT_TRUE(server.start(seed));
-        HttpUtil::setBaseAddress(server.baseURL());
-        ASSERT_TRUE(login("slot2-device"));
-    }
+    SlotServer2Test() : SlotMachineServerTest(std::chrono::microseconds(300)) {}
     void SetUp() override {
-        EngineTest::SetUp();
-        CommonLayerJava::reset();
-        SlotGameSceneLinks::reset();
-        clearGameState();
-        savedBase = HttpUtil::getBaseAddress();
-        SlotGameSceneLinks::shopLayer = [this](int tab) {
-            shopTabs.push_back(tab);
-            return engine::Node::create();
-        };
+        SlotMachineServerTest::SetUp();
+        links.install();
     }
-    void TearDown() override {
-        machine = nullptr;
-        EngineTest::TearDown();
-        SlotGameSceneLinks::reset();
-        clearGameState();
-        HttpUtil::setBaseAddress(savedBase);
-        server.stop();
-    }
-
-    Model::ResponseData* send(REQUEST::RequestType type, const std::string& params) {
-        return testsupport::sendAndWait(frames, type, params, 15);
-    }
-
-    // A guest login that keeps the player and the lists the machine reads.
-    bool login(const std::string& device) {
-        Model::ResponseData* response =
-            send(REQUEST::LOGIN_USER, device + "::Pixel7::14::en::1.0.0::com.brenmoorinteractive.quendiro::google::");
-        const bool ok = isResponseOK(response);
-        if (ok) {
-            StaticVars::updatePacket(response);
-            StaticVars::s_themePacket.clear();
-            if (auto* themes = response->list<Model::ThemePacket>("THEME_PACKETS"))
-                for (Model::ThemePacket* theme : *themes) {
-                    Model::ThemePacket* copy = theme->clone();
-                    StaticVars::s_themePacket.pushBack(copy);
-                }
-        }
-        releaseResponseData(response);
-        return ok && StaticVars::s_userPacket && StaticVars::s_themePacket.size() >= 2;
-    }
-
-    SlotGameScene* open(int theme) {
-        engine::Scene* scene = testsupport::machineScene(theme, machine);
-        if (scene) runScene(scene);
-        return machine;
-    }
-
-    // Steps frames while real time passes, so the server's answers can arrive.
-    bool waitFor(const std::function<bool()>& condition, double seconds = 15) {
-        return frames.stepUntilRealTime(condition, seconds, std::chrono::microseconds(300));
-    }
+    void start(unsigned long long seed) { SlotMachineServerTest::start(seed, "slot2-device"); }
 
     // Waits for the answer of a spin that has started and for its reels to stop; a chest is
     // closed so that the result shows.
@@ -118,10 +67,6 @@ protected:
         return SlotGameScene::WinShow::None;
     }
 
-    testsupport::GameServerFixture server;
-    SlotGameScene* machine = nullptr;
-    std::string savedBase;
-    std::vector<int> shopTabs;
 };
 
 using Show = SlotGameScene::WinShow;
@@ -274,7 +219,7 @@ TEST_F(SlotServer2Test, AutoModeSpinsOnUntilTheCoinsFallShort) {
     StaticVars::s_userPacket->coins = kBet - 1;
     frames.advance(1.6);
     EXPECT_FALSE(machine->slotPanel->running);
-    EXPECT_EQ(shopTabs, (std::vector<int>{SHOP_TAB_COINS}));
+    EXPECT_EQ(links.shopTabs, (std::vector<int>{SHOP_TAB_COINS}));
     EXPECT_TRUE(machine->isAutoSpin);
     EXPECT_TRUE(machine->spinButton->getEnable());
     frames.advance(3.0);
