@@ -221,9 +221,8 @@ TEST_F(SlotResultTest, FreeSpinSeriesStartsGoesOnAndEndsWithItsPopup) {
     user->freeSpin[0] = 5;
     show(scatter);
     ASSERT_TRUE(machine->isFreeSpin);
-    engine::Node* bar = machine->rootNode->getChildByTag(TAG_FREE_SPIN_BAR);
-    ASSERT_NE(bar, nullptr);
-    auto* counter = dynamic_cast<engine::Label*>(bar->getChildByTag(TAG_FREE_SPIN_COUNT));
+    ASSERT_NE(machine->rootNode->getChildByTag(TAG_FREE_SPIN_BAR), nullptr);
+    engine::Label* counter = freeSpinCounter(machine);
     ASSERT_NE(counter, nullptr);
     EXPECT_EQ(counter->getString(), "5");
     EXPECT_EQ(effectsPlayed("sounds/scatter.mp3"), 1);
