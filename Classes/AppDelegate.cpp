@@ -35,7 +35,6 @@ const double kReloadOther = 600;
 const float kReloadFade = 0.5f;
 const int kBallPeriod = 5;        // seconds of absence per missed ball
 const float kCatchUpStep = 0.5f;  // seconds between catch-up calls
-const int kTagBingoGameScene = 1004;
 
 } // namespace
 
@@ -167,7 +166,7 @@ void AppDelegate::onForeground() {
 
     Scene* running = director->getRunningScene();
     if (!running || running->getChildrenCount() <= 1) return;
-    if (auto* round = dynamic_cast<BingoGameScene*>(running->getChildByTag(kTagBingoGameScene)))
+    if (auto* round = dynamic_cast<BingoGameScene*>(running->getChildByTag(TAG_BINGO_GAME_SCENE)))
         catchUpBingo(round, away);
 }
 

@@ -1,6 +1,7 @@
 #include "BingoGameScene.h"
 
 #include "Button.h"
+#include "GameStyle.h"
 #include "StaticVars.h"
 #include "WqLib.h"
 
@@ -15,34 +16,19 @@ using namespace engine;
 
 namespace {
 
-const int kTagBingoGameScene = 1004;
 const int kBallCount = 75;
 const float kBallInterval = 5.0f;
 const float kFirstBallDelay = 3.0f;
 
 } // namespace
 
-Scene* BingoGameScene::scene(int hotel, int theme, int cardCount, int autoCount) {
-    BingoGameScene* layer = create(hotel, theme, cardCount, autoCount);
-    if (!layer) return nullptr;
-    Scene* scene = Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
+Scene* BingoGameScene::scene(int hotel, int theme, int cardCount, int autoCount) { return game::scene<BingoGameScene>(hotel, theme, cardCount, autoCount); }
 
-BingoGameScene* BingoGameScene::create(int hotel, int theme, int cardCount, int autoCount) {
-    auto* layer = new (std::nothrow) BingoGameScene();
-    if (layer && layer->init(hotel, theme, cardCount, autoCount)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+BingoGameScene* BingoGameScene::create(int hotel, int theme, int cardCount, int autoCount) { return game::create<BingoGameScene>(hotel, theme, cardCount, autoCount); }
 
 bool BingoGameScene::init(int hotel, int theme, int cardCount, int autoCount) {
     if (!CommonLayer::init()) return false;
-    setTag(kTagBingoGameScene);
+    setTag(TAG_BINGO_GAME_SCENE);
     _hotel = hotel;
     _theme = theme;
     _cardCount = cardCount;
@@ -84,8 +70,7 @@ void BingoGameScene::callNumber(float) {
     int ball = _ballPool.back();
     _ballPool.pop_back();
     _calledNumbers.push_back(ball);
-    if (StaticVars::s_isSoundOn)
-        Audio::getInstance()->playEffect("sounds/" + StaticVars::s_sound_prefix + std::to_string(ball) + ".mp3");
+    playEffect("sounds/" + StaticVars::s_sound_prefix + std::to_string(ball) + ".mp3");
 }
 
 void BingoGameScene::enableButtons(bool enable) {

@@ -51,4 +51,5 @@ public:
 
 protected:
     BingoGameScene() = default;
+    friend struct game::Construct;
 };

@@ -1,6 +1,7 @@
 #include "BonusGameLayer.h"
 
 #include "Button.h"
+#include "GameStyle.h"
 #include "HttpUtil.h"
 #include "Model.h"
 #include "ModalLayer.h"
@@ -26,18 +27,10 @@ using namespace engine;
 
 namespace {
 
-const char* const kOverlock = "Overlock-Black.ttf";
-
 std::string themeName(const char* pattern, int theme) {
     char text[64];
     std::snprintf(text, sizeof text, pattern, theme);
     return text;
-}
-
-Label* textLabel(const std::string& text, float size, const Color4B& colour) {
-    Label* label = Label::createWithTTF(text, kOverlock, size);
-    if (label) label->setTextColor(colour);
-    return label;
 }
 
 } // namespace
@@ -47,11 +40,11 @@ BonusGameLayer::BonusGameLayer(int code, float reportDelay, bool popInBackButton
 
 BonusGameLayer::~BonusGameLayer() = default;
 
-void BonusGameLayer::onEnter() { Node::onEnter(); }
+void BonusGameLayer::onEnter() { CommonLayer::onEnter(); }
 
 void BonusGameLayer::onExit() {
     releaseRecords();
-    Node::onExit();
+    CommonLayer::onExit();
 }
 
 bool BonusGameLayer::init(SlotGameScene* machine, int theme) {
@@ -167,7 +160,7 @@ void BonusGameLayer::showEndPopup() {
         divider->setPosition(pw / 2, 290);
         panel->addChild(divider);
     }
-    if (Label* line = Label::createWithTTF("Increase your rewards with better luck next time!", kOverlock, 30)) {
+    if (Label* line = Label::createWithTTF("Increase your rewards with better luck next time!", kTextFont, 30)) {
         line->setPosition(pw / 2 - 5, 260);
         panel->addChild(line);
     }
@@ -181,10 +174,6 @@ void BonusGameLayer::showEndPopup() {
         }
     }
     panel->runAction(Sequence::create(CallFunc::create([this]() { playRewardSound(); }), popInAction()));
-}
-
-void BonusGameLayer::playEffect(const std::string& file) const {
-    if (StaticVars::s_isSoundOn) Audio::getInstance()->playEffect(file);
 }
 
 void BonusGameLayer::playRewardSound() { playEffect("sounds/rewards.mp3"); }

@@ -25,9 +25,11 @@ class BonusGameLayer : public CommonLayer {
 public:
     ~BonusGameLayer() override;
 
-    // Plain node entry and exit: no back-key listener of its own.
     void onEnter() override;
+    // Releases the game's records; the base ends lifeToken.
     void onExit() override;
+    // The game leaves the back key alone.
+    bool wantsBackKey() const override { return false; }
 
     using CommonLayer::init;
     // False only when the base layer cannot be made. `scene` must be the machine that opens the
@@ -82,9 +84,6 @@ protected:
     void loadThemeArt();
     void buildIntroPopup();
     void showEndPopup();
-    void playEffect(const std::string& file) const;
-
-    WqLifeToken lifeToken;
 
 private:
     const float _reportDelay;

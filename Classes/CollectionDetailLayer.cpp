@@ -1,6 +1,7 @@
 #include "CollectionDetailLayer.h"
 
 #include "Button.h"
+#include "GameStyle.h"
 #include "HttpUtil.h"
 #include "SlotGameScene.h"
 #include "StaticVars.h"
@@ -11,6 +12,7 @@
 #include "2d/Sprite.h"
 #include "actions/ActionInstant.h"
 #include "actions/ActionInterval.h"
+#include "base/ScopedRetain.h"
 #include "media/SpriteFrameCache.h"
 #include "platform/Audio.h"
 #include "platform/Files.h"
@@ -42,15 +44,7 @@ std::string sheetPath(int hotel) {
 
 } // namespace
 
-CollectionDetailLayer* CollectionDetailLayer::create(int hotel, int item, int source_) {
-    CollectionDetailLayer* layer = new (std::nothrow) CollectionDetailLayer();
-    if (layer && layer->init(hotel, item, source_)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+CollectionDetailLayer* CollectionDetailLayer::create(int hotel, int item, int source_) { return game::create<CollectionDetailLayer>(hotel, item, source_); }
 
 Vec2 CollectionDetailLayer::slotPosition(int index) {
     return Vec2((index % 8) * 90.0f + 130, 365.0f - (index / 8) * 110.0f);
@@ -71,7 +65,7 @@ std::string CollectionDetailLayer::awardParams() const {
 
 bool CollectionDetailLayer::init(int hotel, int item, int source_) {
     if (!CommonLayer::init()) return false;
-    if (StaticVars::s_isSoundOn) Audio::getInstance()->playEffect("sounds/collection_popup.mp3");
+    playEffect("sounds/collection_popup.mp3");
     setTag(TAG_COLLECTION_DETAIL_LAYER);
     setOpacity(127);
     hotelId = hotel;
@@ -119,7 +113,7 @@ bool CollectionDetailLayer::init(int hotel, int item, int source_) {
         badge->setVisible(lit);
         boardSprite->addChild(badge, 10);
         countBadges.pushBack(badge);
-        if (Label* label = Label::createWithTTF(itos(count), "Overlock-Black.ttf", 20)) {
+        if (Label* label = Label::createWithTTF(itos(count), kTextFont, 20)) {
             label->setPosition(badge->getContentSize().width / 2, badge->getContentSize().height / 2);
             label->setVisible(lit);
             badge->addChild(label, 0, kTagCountLabel);
@@ -180,29 +174,14 @@ void CollectionDetailLayer::updateCount(Node* item) {
 }
 
 void CollectionDetailLayer::playPutSound() {
-    if (StaticVars::s_isSoundOn) Audio::getInstance()->playEffect("sounds/collection_put.mp3");
+    playEffect("sounds/collection_put.mp3");
 }
 
 void CollectionDetailLayer::menuActionClose(Button*) {
     if (closed) return;
     closed = true;
     if (closeButton) closeButton->setEnable(false);
-    retain();
+    ScopedRetain keep(this);
     if (SlotGameScene* machine = dynamic_cast<SlotGameScene*>(getParent())) machine->showResult();
-    removeFromParentAndCleanup(true);
-    release();
+    close();
 }
-
-void CollectionDetailLayer::onEnter() {
-    touchListener.start(this, true);
-    CommonLayer::onEnter();
-}
-
-void CollectionDetailLayer::onExit() {
-    touchListener.stop();
-    // An award answer that comes after the popup has gone is not for it.
-    lifeToken.invalidate();
-    Node::onExit();
-}
-
-bool CollectionDetailLayer::onTouchBegan(Touch* touch, Event*) { return LayerTouchListener::isOn(this, touch); }

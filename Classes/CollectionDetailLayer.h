@@ -2,9 +2,7 @@
 // The collection award popup: one hotel's board of 16 items over the screen that won an item.
 // It registers the won item with the game server, flies the item into its slot and shows its new
 // count. Over the slot machine, closing it lets the machine go on with the spin's result.
-#include "CommonLayer.h"
-#include "LayerTouchListener.h"
-#include "WqURLRequest.h"
+#include "PopupBase.h"
 
 #include "base/Vector.h"
 
@@ -18,16 +16,13 @@ class ResponseData;
 
 enum { TAG_COLLECTION_DETAIL_LAYER = 1006 };
 
-class CollectionDetailLayer : public CommonLayer {
+class CollectionDetailLayer : public PopupBase {
 public:
     // source: 1 the slot machine, 0 (or below) the bingo reward screen. An item index outside
     // 0 to 15 is no item: nothing is sent and every slot stays dark.
     static CollectionDetailLayer* create(int hotelId, int itemIndex, int source);
 
     bool init(int hotelId, int itemIndex, int source);
-    void onEnter() override;
-    void onExit() override;
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
 
     void onResponseCallback(Model::ResponseData* response);
     void showPiece(engine::Node* item);
@@ -47,14 +42,12 @@ public:
     int itemIndex = -1;
     int hotelId = 0;
     int source = 0;
-    LayerTouchListener touchListener;
     // True once closed: the machine goes on once, however often close is pressed.
     bool closed = false;
-    // The award answer reaches the popup only while it is on the stage.
-    WqLifeToken lifeToken;
 
 protected:
     CollectionDetailLayer() = default;
+    friend struct game::Construct;
 
 private:
     engine::Sprite* makeFrame(const std::string& name) const;

@@ -110,15 +110,7 @@ Size getScreenGapNormalized() {
     return Size(win.width / e - w, win.height / e - h);
 }
 
-CommonLayer* CommonLayer::create() {
-    CommonLayer* layer = new (std::nothrow) CommonLayer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+CommonLayer* CommonLayer::create() { return game::create<CommonLayer>(); }
 
 CommonLayer::~CommonLayer() {
     if (indicator) indicator->release();
@@ -150,6 +142,7 @@ bool CommonLayer::init() {
 
 void CommonLayer::onEnter() {
     LayerColor::onEnter();
+    if (!wantsBackKey()) return;
     // A layer that enters again keeps its one listener (resumed with it), so a press is heard once.
     if (_keyListener && _keyListener->isRegistered()) return;
     if (_keyListener) _keyListener->release();
@@ -157,6 +150,11 @@ void CommonLayer::onEnter() {
     _keyListener->retain();
     _keyListener->onKeyReleased = [this](KeyCode code, Event* event) { onKeyReleased(code, event); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_keyListener, this);
+}
+
+void CommonLayer::onExit() {
+    lifeToken.invalidate();
+    LayerColor::onExit();
 }
 
 void CommonLayer::onKeyReleased(KeyCode code, Event*) {
@@ -185,7 +183,7 @@ void CommonLayer::startIndicator() {
     indicator = sprite;
     indicator->retain();
     indicator->setPosition(designWidth / 2, designHeight / 2);
-    rootNode->addChild(indicator, 1000);
+    rootNode->addChild(indicator, ZORDER_INDICATOR);
     indicator->runAction(RepeatForever::create(RotateBy::create(1.0f, 360)));
 }
 
@@ -231,14 +229,14 @@ void CommonLayer::networkError() {
     message.title = "Connection Error!";
     message.text = "Internet connection is constantly required to play this game.";
     if (PopupLayer* popup = PopupLayer::create([] { CommonLayer::goLoadingScene(); }, message, true, SHOP_TAB_NONE))
-        addChild(popup, 10000);
+        addChild(popup, ZORDER_NETWORK_POPUP);
 }
 
 void CommonLayer::networkWarning() {
     PopupMessage message;
     message.title = "Warning";
     message.text = "Internet connection is not stable. Please retry later.";
-    if (PopupLayer* popup = PopupLayer::create(nullptr, message, true, SHOP_TAB_NONE)) addChild(popup, 10000);
+    if (PopupLayer* popup = PopupLayer::create(nullptr, message, true, SHOP_TAB_NONE)) addChild(popup, ZORDER_NETWORK_POPUP);
 }
 
 void CommonLayer::goLoadingScene() {

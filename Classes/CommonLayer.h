@@ -3,6 +3,14 @@
 // 960x640 design-space node, scaled to fit and centred, plus what every screen needs (busy
 // indicator, network popups, restart through the loading screen, back-key exit alert, level-up
 // share, fireworks).
+//
+// Split over three files, one section of the class each: CommonLayer.cpp (the screen base),
+// CommonLayer_Pictures.cpp (picture cache, promotion popups, server links) and
+// CommonLayer_Packs.cpp (hotel pack versions).
+#include "GameConstants.h"
+#include "GameCreate.h"
+#include "WqURLRequest.h"
+
 #include "2d/LayerColor.h"
 #include "base/Types.h"
 
@@ -41,11 +49,19 @@ engine::Size getScreenGapNormalized();
 
 class CommonLayer : public engine::LayerColor {
 public:
+    // ==== Screen base (CommonLayer.cpp)
+
     static CommonLayer* create();
     bool init() override;
     ~CommonLayer() override;
 
+    // Registers the back-key listener when the layer wants the key.
     void onEnter() override;
+    // Invalidates lifeToken: whatever is still on its way back finds nothing to run on.
+    void onExit() override;
+    // Whether this layer opens the exit alert on the back key. Popups and the bonus games answer
+    // false: the screen below them keeps the key.
+    virtual bool wantsBackKey() const { return true; }
     virtual void onKeyReleased(engine::KeyCode code, engine::Event* event);
 
     void startIndicator();
@@ -87,6 +103,10 @@ public:
     bool indicatorShown = false;
     // For subclasses that refuse touches while busy; nothing here reads it.
     bool touchEnabled = true;
+    // The one token of this screen's requests and deferred work: tie every request and callable
+    // that calls back into the screen to it. It ends when the layer leaves the stage (onExit) and
+    // is not renewed, so a screen that has left hears nothing more.
+    WqLifeToken lifeToken;
 
     // ==== Picture cache, promotion popups and links (CommonLayer_Pictures.cpp) ====
 
@@ -166,6 +186,7 @@ public:
 
 protected:
     CommonLayer() = default;
+    friend struct game::Construct;
 
 private:
     void showExitAlert();

@@ -2,6 +2,7 @@
 #include "CommonLayer.h"
 
 #include "Button.h"
+#include "GameStyle.h"
 #include "ModalLayer.h"
 #include "StaticVars.h"
 #include "WqHttpClient.h"
@@ -241,10 +242,10 @@ void CommonLayer::showPromotion() {
             action->setTag(static_cast<int>(i));
             action->setPosition(area.width / 2, 64);
             picture->addChild(action);
-            if (Label* label = Label::createWithTTF(promotion->buttonName, "Coustard-Black.ttf", 35)) {
+            if (Label* label = Label::createWithTTF(promotion->buttonName, kTitleFont, 35)) {
                 const Size& button = action->getContentSize();
                 label->setPosition(button.width / 2, button.height / 2);
-                label->enableOutline(Color4B(64, 64, 64, 255), 2);
+                label->enableOutline(kOutlineColour, 2);
                 label->setAdditionalKerning(-4);
                 float room = button.width - 20;
                 float width = label->getContentSize().width;
@@ -252,7 +253,7 @@ void CommonLayer::showPromotion() {
                 action->addChild(label);
             }
         }
-        addChild(modal, 300);
+        addChild(modal, ZORDER_PROMOTION_POPUP);
     }
 }
 

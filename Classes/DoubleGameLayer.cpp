@@ -1,6 +1,7 @@
 #include "DoubleGameLayer.h"
 
 #include "Button.h"
+#include "GameStyle.h"
 #include "HttpUtil.h"
 #include "Model.h"
 #include "ModalLayer.h"
@@ -27,8 +28,6 @@ using namespace engine;
 
 namespace {
 
-const char* const kOverlock = "Overlock-Black.ttf";
-
 struct GuessButton {
     int tag;
     const char* file;
@@ -50,12 +49,6 @@ Sprite* placed(Node* parent, const char* file, float x, float y, int z) {
     sprite->setPosition(x, y);
     parent->addChild(sprite, z);
     return sprite;
-}
-
-Label* textLabel(const std::string& text, float size, const Color4B& colour) {
-    Label* label = Label::createWithTTF(text, kOverlock, size);
-    if (label) label->setTextColor(colour);
-    return label;
 }
 
 } // namespace
@@ -87,15 +80,7 @@ void DoubleGameCard::showFace() {
 
 // ---- The game
 
-DoubleGameLayer* DoubleGameLayer::create(SlotGameScene* scene) {
-    DoubleGameLayer* layer = new (std::nothrow) DoubleGameLayer();
-    if (layer && layer->init(scene)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+DoubleGameLayer* DoubleGameLayer::create(SlotGameScene* scene) { return game::create<DoubleGameLayer>(scene); }
 
 DoubleGameLayer::~DoubleGameLayer() = default;
 
@@ -124,7 +109,7 @@ bool DoubleGameLayer::init(SlotGameScene* machine) {
         if (glow)
             glow->runAction(Repeat::create(Sequence::create(FadeTo::create(0.5f, 128), FadeTo::create(0.5f, 255)), 1000000));
 
-    winLabel = NumberLabel::create(base, kOverlock, 50);
+    winLabel = NumberLabel::create(base, kTextFont, 50);
     if (winLabel) {
         winLabel->setAnchorPoint(Vec2(0, 0.5f));
         winLabel->setPosition(620, 586);
@@ -207,7 +192,7 @@ void DoubleGameLayer::buildIntroPopup() {
 }
 
 void DoubleGameLayer::onEnter() {
-    Node::onEnter();
+    CommonLayer::onEnter();
     Audio* audio = Audio::getInstance();
     if (audio->isBackgroundMusicPlaying()) {
         engine::log("bgm playing");
@@ -216,7 +201,7 @@ void DoubleGameLayer::onEnter() {
     if (StaticVars::s_isMusicOn) audio->playBackgroundMusic("sounds/double_bgm.mp3", true);
 }
 
-void DoubleGameLayer::onExit() { Node::onExit(); }
+void DoubleGameLayer::onExit() { CommonLayer::onExit(); }
 
 void DoubleGameLayer::startGame(Button* start) {
     if (start) start->setEnable(false);
@@ -342,10 +327,6 @@ void DoubleGameLayer::gameFailed() {
     sendResult();
 }
 
-void DoubleGameLayer::playEffect(const std::string& file) const {
-    if (StaticVars::s_isSoundOn) Audio::getInstance()->playEffect(file);
-}
-
 void DoubleGameLayer::playRewardSound() { playEffect("sounds/rewards.mp3"); }
 
 long long DoubleGameLayer::getWin() const { return convertToDecLongLong(win); }
@@ -368,7 +349,7 @@ void DoubleGameLayer::sendResult() {
     // A win report: a failed answer is sent again five times, as a spin is, before the network
     // error, so that a passing fault does not lose the win.
     HttpUtil::SharedUtil()->requestDataWithResends(
-        _lifeToken, [this](Model::ResponseData* response) { onResponse_SendResult(response); }, resultParams(),
+        lifeToken, [this](Model::ResponseData* response) { onResponse_SendResult(response); }, resultParams(),
         REQUEST::FINISH_BONUS_GAME, 5);
 }
 
@@ -421,7 +402,7 @@ void DoubleGameLayer::showEndPopup() {
         back->runAction(Sequence::create(ScaleTo::create(0.1f, 1.1f), ScaleTo::create(0.05f, 0.95f), ScaleTo::create(0.05f, 1.0f)));
         panel->addChild(back);
     }
-    panel->runAction(Spawn::create(FadeTo::create(0.3f, 255), popInAction()));
+    PopupBase::popIn(panel);
 }
 
 void DoubleGameLayer::close(Button* sender) {

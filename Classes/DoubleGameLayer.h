@@ -56,6 +56,8 @@ public:
 
     void onEnter() override;
     void onExit() override;
+    // The game leaves the back key alone.
+    bool wantsBackKey() const override { return false; }
     using CommonLayer::init;
     virtual bool init(SlotGameScene* scene);
 
@@ -92,6 +94,7 @@ public:
 
 protected:
     DoubleGameLayer() = default;
+    friend struct game::Construct;
 
 private:
     void buildDeck();
@@ -99,9 +102,7 @@ private:
     void showEndPopup();
     void afterFlip(DoubleGameCard* card, bool right);
     void showTakeWin();
-    void playEffect(const std::string& file) const;
 
     bool _reported = false;
     bool _closed = false;
-    WqLifeToken _lifeToken;
 };

@@ -44,15 +44,7 @@ void ThemeSprite::stopHeadAnimation() {
 
 // ---- GalleryView
 
-GalleryView* GalleryView::create(const Size& size) {
-    GalleryView* view = new (std::nothrow) GalleryView();
-    if (view && view->init(size)) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
-}
+GalleryView* GalleryView::create(const Size& size) { return game::create<GalleryView>(size); }
 
 GalleryView::~GalleryView() { touchListener.stop(); }
 

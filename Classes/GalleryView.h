@@ -4,6 +4,7 @@
 // item, and marks the item standing exactly in the middle as the centre. A background picture
 // follows the strip at a twentieth of its movement.
 #include "Button.h"
+#include "GameCreate.h"
 #include "LayerTouchListener.h"
 
 #include "2d/LayerColor.h"
@@ -98,6 +99,7 @@ public:
 
 protected:
     GalleryView() = default;
+    friend struct game::Construct;
 
 private:
     float widthAt(int i) const;

@@ -12,4 +12,5 @@ public:
 
 protected:
     HighLowGameLayer();
+    friend struct game::Construct;
 };

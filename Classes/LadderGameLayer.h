@@ -12,4 +12,5 @@ public:
 
 protected:
     LadderGameLayer();
+    friend struct game::Construct;
 };

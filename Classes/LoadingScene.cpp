@@ -1,6 +1,7 @@
 #include "LoadingScene.h"
 
 #include "Button.h"
+#include "GameStyle.h"
 #include "HttpUtil.h"
 #include "MainScene.h"
 #include "Model.h"
@@ -114,23 +115,9 @@ LoadingScene::~LoadingScene() {
     textures->removeTextureForKey("intro_bg.jpg");
 }
 
-Scene* LoadingScene::scene() {
-    LoadingScene* layer = create();
-    if (!layer) return nullptr;
-    Scene* scene = Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
+Scene* LoadingScene::scene() { return game::scene<LoadingScene>(); }
 
-LoadingScene* LoadingScene::create() {
-    auto* layer = new (std::nothrow) LoadingScene();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+LoadingScene* LoadingScene::create() { return game::create<LoadingScene>(); }
 
 bool LoadingScene::init() {
     if (!CommonLayer::init()) return false;
@@ -165,7 +152,7 @@ bool LoadingScene::init() {
         rootNode->addChild(title, 20);
     }
 
-    loadingLabel = Label::createWithTTF("Loading.....", "Overlock-Black.ttf", 24);
+    loadingLabel = Label::createWithTTF("Loading.....", kTextFont, 24);
     if (loadingLabel) {
         loadingLabel->setColor(kStatusColor);
         loadingLabel->setPosition(480, 30);
@@ -203,7 +190,7 @@ void LoadingScene::onEnter() {
 
 void LoadingScene::onExit() {
     // Answers and Java callbacks that come after this find nothing to run on.
-    _life.invalidate();
+    lifeToken.invalidate();
     unschedule(&LoadingScene::runEffect);
     unschedule(&LoadingScene::floatCloud);
     stopIndicator();
@@ -217,7 +204,7 @@ void LoadingScene::onExit() {
 }
 
 std::function<void()> LoadingScene::whileAlive(std::function<void()> work) {
-    std::weak_ptr<void> alive = _life.watch();
+    std::weak_ptr<void> alive = lifeToken.watch();
     return [alive, work]() {
         if (!alive.expired()) work();
     };
@@ -300,7 +287,7 @@ void LoadingScene::checkServer() {
     setStatus("Connecting to Server....");
     std::string params = join({WqLib::getDeviceLanguage(), WqLib::getBundleID(), WqLib::getPlatform()});
     HttpUtil::SharedUtil()->requestData(
-        _life, [this](Model::ResponseData* response) { onResponse_CheckServer(response); }, params,
+        lifeToken, [this](Model::ResponseData* response) { onResponse_CheckServer(response); }, params,
         REQUEST::CHECK_SERVER);
 }
 
@@ -377,7 +364,7 @@ void LoadingScene::showLoginUI() {
         guestButton->setPosition(800, 75.5f);
         if (Label* label = Label::createWithTTF("Guest Login", "OpenSans-ExtraBold.ttf", 28)) {
             label->setColor(Color3B::WHITE);
-            label->enableOutline(Color4B(64, 64, 64, 255), 2);
+            label->enableOutline(kOutlineColour, 2);
             label->setAdditionalKerning(-5);
             Size size = guestButton->getContentSize();
             label->setPosition(size.width / 2, size.height / 2);
@@ -434,7 +421,7 @@ void LoadingScene::sendLogin() {
                                WqLib::getPlatform(), WqLib::getFacebookToken()});
     replaceString(params, " ", "");
     HttpUtil::SharedUtil()->requestData(
-        _life, [this](Model::ResponseData* response) { onResponse_LoginUser(response); }, params,
+        lifeToken, [this](Model::ResponseData* response) { onResponse_LoginUser(response); }, params,
         REQUEST::LOGIN_USER);
 }
 
@@ -521,7 +508,7 @@ void LoadingScene::checkReward() {
     std::string params = join({std::to_string(userId), WqLib::getDeviceLanguage(), WqLib::getAppVersion(),
                                WqLib::getBundleID(), WqLib::getPlatform()});
     HttpUtil::SharedUtil()->requestData(
-        _life, [this](Model::ResponseData* response) { onResponse_CheckReward(response); }, params,
+        lifeToken, [this](Model::ResponseData* response) { onResponse_CheckReward(response); }, params,
         REQUEST::CHECK_REWARD);
 }
 
@@ -546,7 +533,7 @@ void LoadingScene::getReward(int rewardId) {
     std::string params = join({std::to_string(userId), std::to_string(rewardId), "alert", "", WqLib::getBundleID(),
                                WqLib::getPlatform()});
     HttpUtil::SharedUtil()->requestData(
-        _life, [this](Model::ResponseData* response) { onResponse_GetReward(response); }, params,
+        lifeToken, [this](Model::ResponseData* response) { onResponse_GetReward(response); }, params,
         REQUEST::GET_REWARD);
 }
 

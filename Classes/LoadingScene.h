@@ -80,6 +80,7 @@ public:
 
 protected:
     LoadingScene();
+    friend struct game::Construct;
 
 private:
     // The shared retry rule: sends the request again, or shows the network error after the fifth resend.
@@ -92,6 +93,4 @@ private:
     void loginDropped();
     // A callable that does nothing once this screen has gone or left the stage.
     std::function<void()> whileAlive(std::function<void()> work);
-
-    WqLifeToken _life;
 };

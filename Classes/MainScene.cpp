@@ -11,31 +11,13 @@
 
 using namespace engine;
 
-namespace {
-const int kTagMainScene = 1002;
-}
+Scene* MainScene::scene() { return game::scene<MainScene>(); }
 
-Scene* MainScene::scene() {
-    MainScene* layer = create();
-    if (!layer) return nullptr;
-    Scene* scene = Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
-
-MainScene* MainScene::create() {
-    auto* layer = new (std::nothrow) MainScene();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+MainScene* MainScene::create() { return game::create<MainScene>(); }
 
 bool MainScene::init() {
     if (!CommonLayer::init()) return false;
-    setTag(kTagMainScene);
+    setTag(TAG_MAIN_SCENE);
     lastOpenHotel = 1;
     if (Sprite* background = Sprite::create("ui/bg.jpg")) {
         float gap = visibleWidth - designWidth;

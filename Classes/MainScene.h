@@ -27,4 +27,5 @@ public:
 
 protected:
     MainScene() = default;
+    friend struct game::Construct;
 };

@@ -12,4 +12,5 @@ public:
 
 protected:
     MatchGameLayer();
+    friend struct game::Construct;
 };

@@ -1,20 +1,13 @@
 #include "ModalLayer.h"
 
 #include "2d/Sprite.h"
+#include "base/ScopedRetain.h"
 
 #include <new>
 
 using namespace engine;
 
-ModalLayer* ModalLayer::create() {
-    ModalLayer* layer = new (std::nothrow) ModalLayer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+ModalLayer* ModalLayer::create() { return game::create<ModalLayer>(); }
 
 Sprite* ModalLayer::openPanel(Node* parent, int z, int tag, const std::string& picture, int panelZ, int panelTag) {
     ModalLayer* popup = create();
@@ -34,25 +27,11 @@ bool ModalLayer::init() {
     return true;
 }
 
-void ModalLayer::onEnter() {
-    touchListener.start(this, true);
-    // The plain node step: no back-key listener of the base screen.
-    Node::onEnter();
-}
-
-void ModalLayer::onExit() {
-    touchListener.stop();
-    Node::onExit();
-}
-
-bool ModalLayer::onTouchBegan(Touch* touch, Event*) { return LayerTouchListener::isOn(this, touch); }
-
 void ModalLayer::menuActionClose() {
     // The close button that calls this is one of the children: keep the layer alive to the end.
-    retain();
+    ScopedRetain keep(this);
     stopIndicator();
     removeAllChildrenWithCleanup(true);
     rootNode = nullptr;
-    removeFromParentAndCleanup(true);
-    release();
+    close();
 }

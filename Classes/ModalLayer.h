@@ -1,9 +1,8 @@
 #pragma once
-// A full-window layer that dims what lies under it and takes every touch on it, so the screen
-// below cannot be touched while it is up. Popups put their content into its root node. It leaves
-// the back key alone: the screen below keeps its own listener.
-#include "CommonLayer.h"
-#include "LayerTouchListener.h"
+// The plain popup: a full-window layer that dims what lies under it and takes every touch on it,
+// so the screen below cannot be touched while it is up. Popups put their content into its root
+// node. It leaves the back key alone: the screen below keeps its own listener.
+#include "PopupBase.h"
 
 #include <string>
 
@@ -11,7 +10,7 @@ namespace engine {
 class Sprite;
 }
 
-class ModalLayer : public CommonLayer {
+class ModalLayer : public PopupBase {
 public:
     static ModalLayer* create();
     // Opens a popup on `parent` (z, tag) with a panel, the picture or an empty sprite where it is
@@ -21,15 +20,10 @@ public:
                                      int panelTag = engine::Node::INVALID_TAG);
     bool init() override;
 
-    void onEnter() override;
-    void onExit() override;
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-
-    // Removes the layer's content, then the layer itself from its parent.
+    // Removes the layer's content, then closes the layer.
     void menuActionClose();
-
-    LayerTouchListener touchListener;
 
 protected:
     ModalLayer() = default;
+    friend struct game::Construct;
 };

@@ -1,6 +1,7 @@
 #include "PayoutLayer.h"
 
 #include "Button.h"
+#include "GameStyle.h"
 #include "SlotGameScene.h"
 #include "SlotSprite.h"
 #include "StaticVars.h"
@@ -17,9 +18,6 @@ using namespace engine;
 
 namespace {
 
-const char* const kCoustard = "Coustard-Black.ttf";
-const char* const kOverlock = "Overlock-Black.ttf";
-
 const Model::ThemePacket* themeOf(const SlotGameScene* scene) { return scene ? scene->theme() : nullptr; }
 
 // A symbol frame scaled to a height; null when the theme pack lacks it.
@@ -33,19 +31,11 @@ Sprite* symbol(int theme, int image, float height) {
 
 } // namespace
 
-PayoutLayer* PayoutLayer::create(SlotGameScene* scene) {
-    PayoutLayer* layer = new (std::nothrow) PayoutLayer();
-    if (layer && layer->init(scene)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+PayoutLayer* PayoutLayer::create(SlotGameScene* scene) { return game::create<PayoutLayer>(scene); }
 
 bool PayoutLayer::isJackpotMachine() const {
     const Model::ThemePacket* packet = themeOf(scene);
-    return packet && packet->type == 3;
+    return packet && packet->type == THEME_KIND_JACKPOT;
 }
 
 std::vector<std::string> PayoutLayer::payLines(const std::vector<int>& row, int columnCount, bool jackpotTop) {
@@ -106,23 +96,9 @@ bool PayoutLayer::init(SlotGameScene* scene_) {
         background->addChild(close, 2);
     }
 
-    background->setScale(0);
-    background->runAction(Spawn::create(FadeTo::create(0.3f, 255), popInAction()));
+    popIn(background);
     return true;
 }
-
-void PayoutLayer::onEnter() {
-    touchListener.start(this, true);
-    // No back-key listener: the machine below keeps its own.
-    Node::onEnter();
-}
-
-void PayoutLayer::onExit() {
-    touchListener.stop();
-    Node::onExit();
-}
-
-bool PayoutLayer::onTouchBegan(Touch* touch, Event*) { return LayerTouchListener::isOn(this, touch); }
 
 void PayoutLayer::menuActionLeft(Button*) {
     if (page <= firstPage()) return;
@@ -136,11 +112,7 @@ void PayoutLayer::menuActionRight(Button*) {
     setPage();
 }
 
-void PayoutLayer::menuActionClose(Button*) {
-    retain();
-    removeFromParentAndCleanup(true);
-    release();
-}
+void PayoutLayer::menuActionClose(Button*) { close(); }
 
 Node* PayoutLayer::addPageNode(Node* node, int z) {
     if (!node) return nullptr;
@@ -150,7 +122,7 @@ Node* PayoutLayer::addPageNode(Node* node, int z) {
 }
 
 void PayoutLayer::addTitle(const std::string& text) {
-    if (Label* title = Label::createWithTTF(text, kCoustard, 40)) {
+    if (Label* title = Label::createWithTTF(text, kTitleFont, 40)) {
         title->setTextColor(Color4B(0, 0, 0, 255));
         title->setPosition(373.5f, 439);
         addPageNode(title);
@@ -158,7 +130,7 @@ void PayoutLayer::addTitle(const std::string& text) {
 }
 
 void PayoutLayer::addText(const std::string& text, float x, float y) {
-    if (Label* label = Label::createWithTTF(text, kOverlock, 22)) {
+    if (Label* label = Label::createWithTTF(text, kTextFont, 22)) {
         label->setTextColor(Color4B(73, 73, 73, 255));
         label->setAnchorPoint(Vec2(0, 1));
         label->setAlignment(TextHAlignment::LEFT);
@@ -194,7 +166,7 @@ void PayoutLayer::setPage() {
         }
         char text[128];
         std::snprintf(text, sizeof text, "5 - Jackpot Prize!!! \n4 - %d \n3 - %d", four, three);
-        if (Label* label = Label::createWithTTF(text, kOverlock, 25)) {
+        if (Label* label = Label::createWithTTF(text, kTextFont, 25)) {
             label->setTextColor(Color4B(0, 0, 0, 255));
             label->setPosition(158, 126);
             addPageNode(label);
@@ -239,7 +211,7 @@ void PayoutLayer::setPage() {
             {609, "WILD", 12, "Wild symbol is used to\nsubstitute any other\nsymbol except\nBonus or Scatter"},
         };
         for (const Column& column : columnsText) {
-            if (Label* heading = Label::createWithTTF(column.heading, kCoustard, 33)) {
+            if (Label* heading = Label::createWithTTF(column.heading, kTitleFont, 33)) {
                 heading->enableOutline(Color4B(124, 124, 124, 255), 2);
                 heading->setAdditionalKerning(-4);
                 heading->setPosition(column.x, 369);
@@ -249,7 +221,7 @@ void PayoutLayer::setPage() {
                 sprite->setPosition(column.x, 255.5f);
                 addPageNode(sprite);
             }
-            if (Label* text = Label::createWithTTF(column.text, kOverlock, 22)) {
+            if (Label* text = Label::createWithTTF(column.text, kTextFont, 22)) {
                 text->setTextColor(Color4B(73, 73, 73, 255));
                 text->setAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER);
                 text->setPosition(column.x, 136);

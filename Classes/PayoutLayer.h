@@ -2,8 +2,7 @@
 // The pay table of a slot machine: up to four pages (JACKPOT on jackpot machines, PAYOUTS,
 // SPECIALS, GAME RULES) paged with a left and a right button, closed with a close button. It dims
 // and swallows the machine's touches while it is up; nothing is sent to the server.
-#include "CommonLayer.h"
-#include "LayerTouchListener.h"
+#include "PopupBase.h"
 
 #include "base/Vector.h"
 
@@ -16,13 +15,10 @@ class Sprite;
 
 class SlotGameScene;
 
-class PayoutLayer : public CommonLayer {
+class PayoutLayer : public PopupBase {
 public:
     static PayoutLayer* create(SlotGameScene* scene);
 
-    void onEnter() override;
-    void onExit() override;
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     using CommonLayer::init;
     virtual bool init(SlotGameScene* scene);
 
@@ -38,7 +34,6 @@ public:
     bool isJackpotMachine() const;
     int firstPage() const { return isJackpotMachine() ? 1 : 2; }
 
-    LayerTouchListener touchListener;
     engine::Sprite* background = nullptr;
     Button* leftButton = nullptr;
     Button* rightButton = nullptr;
@@ -49,6 +44,7 @@ public:
 
 protected:
     PayoutLayer() = default;
+    friend struct game::Construct;
 
 private:
     engine::Node* addPageNode(engine::Node* node, int z = 1);

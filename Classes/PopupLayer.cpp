@@ -1,6 +1,7 @@
 #include "PopupLayer.h"
 
 #include "Button.h"
+#include "GameStyle.h"
 
 #include "2d/Label.h"
 #include "2d/Sprite.h"
@@ -13,9 +14,6 @@ using namespace engine;
 
 namespace {
 
-const char* const kFont = "Overlock-Black.ttf";
-const char* const kButtonFont = "Coustard-Black.ttf";
-
 const char* iconFor(bool warning, int tab) {
     if (warning) return "ui/warning.png";
     switch (tab) {
@@ -24,15 +22,6 @@ const char* iconFor(bool warning, int tab) {
     case SHOP_TAB_KEYS: return "ui/key_big.png";
     default: return nullptr;
     }
-}
-
-void addButtonLabel(Button* button, const std::string& text, float kerning) {
-    Label* label = Label::createWithTTF(text, kButtonFont, 35);
-    if (!label) return;
-    label->setPosition(button->getContentSize().width / 2, button->getContentSize().height / 2);
-    label->enableOutline(Color4B(64, 64, 64, 255), 2);
-    label->setAdditionalKerning(kerning);
-    button->addChild(label);
 }
 
 // A button from the named frame, or the default picture with its label when no frame is named.
@@ -45,7 +34,7 @@ Button* makeButton(const std::string& frame, const char* defaultImage, const std
         log("PopupLayer: button frame %s not found", frame.c_str());
     }
     Button* button = Button::create(defaultImage, handler, Button::Type::SCALE_DOWN);
-    if (button) addButtonLabel(button, defaultText, kerning);
+    if (button) addButtonLabel(button, defaultText, 35, kerning);
     return button;
 }
 
@@ -56,15 +45,7 @@ PopupLayer* PopupLayer::create(const Callback& left, const PopupMessage& message
 }
 
 PopupLayer* PopupLayer::create(const Callback& left, const Callback& right, const PopupMessage& message,
-                               bool warning, int tab) {
-    PopupLayer* popup = new (std::nothrow) PopupLayer();
-    if (popup && popup->init(left, right, message, warning, tab)) {
-        popup->autorelease();
-        return popup;
-    }
-    delete popup;
-    return nullptr;
-}
+                               bool warning, int tab) { return game::create<PopupLayer>(left, right, message, warning, tab); }
 
 bool PopupLayer::init(const Callback& left, const Callback& right, const PopupMessage& message, bool warning,
                       int tab_) {
@@ -88,13 +69,13 @@ bool PopupLayer::init(const Callback& left, const Callback& right, const PopupMe
         }
     }
 
-    if (Label* title = Label::createWithTTF(message.title, kFont, 45)) {
-        title->setTextColor(Color4B(244, 194, 0, 255));
+    if (Label* title = Label::createWithTTF(message.title, kTextFont, 45)) {
+        title->setTextColor(kTitleColour);
         title->setPosition(bw / 2, bh - 65);
         background->addChild(title);
     }
 
-    if (Label* text = Label::createWithTTF(message.text, kFont, 32, Size(520, 300), TextHAlignment::LEFT,
+    if (Label* text = Label::createWithTTF(message.text, kTextFont, 32, Size(520, 300), TextHAlignment::LEFT,
                                            TextVAlignment::CENTER)) {
         text->setAnchorPoint(Vec2(0, 0.5f));
         text->setPosition(60, (bh - 120 - 80) / 2 + 120);
@@ -122,8 +103,7 @@ bool PopupLayer::init(const Callback& left, const Callback& right, const PopupMe
         background->addChild(cancel);
     }
 
-    background->setScale(0);
-    background->runAction(Spawn::create(FadeTo::create(0.3f, 255), popInAction()));
+    popIn(background);
     return true;
 }
 

@@ -34,6 +34,7 @@ public:
 
 protected:
     PopupLayer() = default;
+    friend struct game::Construct;
 
 private:
     void finish(Button* sender, const Callback& callback, const char* logLine);

@@ -1,6 +1,7 @@
 #include "SettingLayer.h"
 
 #include "Button.h"
+#include "GameStyle.h"
 #include "StaticVars.h"
 #include "WqLib.h"
 
@@ -29,7 +30,6 @@ namespace {
 
 const char* const kSwitchOn = "ui/setting/btn_setting_on.png";
 const char* const kSwitchOff = "ui/setting/btn_setting_off.png";
-const char* const kFont = "Overlock-Black.ttf";
 
 const float kMusicVolume = 0.5f;
 const float kEffectsVolume = 1.0f;
@@ -68,7 +68,7 @@ Button* addButton(Node* parent, const char* file, const Button::Callback& callba
 
 Label* addLabel(Node* parent, const std::string& text, float size, const Color4B& colour, const Vec2& anchor,
                 const Vec2& position) {
-    Label* label = Label::createWithTTF(text, kFont, size);
+    Label* label = Label::createWithTTF(text, kTextFont, size);
     if (!label) return nullptr;
     label->setTextColor(colour);
     label->setAnchorPoint(anchor);
@@ -97,15 +97,7 @@ void rescheduleLocalNotifications() {
     WqLib::addLocalNotification(kFreeBonusText, kFreeBonusDelay);
 }
 
-SettingLayer* SettingLayer::create() {
-    SettingLayer* layer = new (std::nothrow) SettingLayer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+SettingLayer* SettingLayer::create() { return game::create<SettingLayer>(); }
 
 bool SettingLayer::init() {
     if (!CommonLayer::init()) return false;
@@ -141,25 +133,11 @@ bool SettingLayer::init() {
     addLabel(background, "v " + WqLib::getAppVersion(), 20, Color4B(192, 192, 192, 255), Vec2(1, 0),
              Vec2(background->getContentSize().width - 30, 25));
 
-    background->setScale(0);
-    background->runAction(Spawn::create(FadeTo::create(0.3f, 255), popInAction()));
+    popIn(background);
     return true;
 }
 
-void SettingLayer::onEnter() {
-    touchListener.start(this, true);
-    // The plain node step: the popup registers no back-key listener, the screen below keeps its own.
-    Node::onEnter();
-}
-
-void SettingLayer::onExit() {
-    touchListener.stop();
-    Node::onExit();
-}
-
-bool SettingLayer::onTouchBegan(Touch* touch, Event*) { return LayerTouchListener::isOn(this, touch); }
-
-void SettingLayer::menuActionClose(Button*) { removeFromParentAndCleanup(true); }
+void SettingLayer::menuActionClose(Button*) { close(); }
 
 void SettingLayer::menuActionLogin(Button*) {
     // The restart reads nothing of this popup, which may be gone when Java answers.

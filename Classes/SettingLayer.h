@@ -2,8 +2,7 @@
 // The settings popup: music, sound and notification switches, Facebook login or logout (which
 // restarts the game through the loading screen), the support ID, a support hint and the app's
 // version. It takes every touch on the window while it is up and leaves the back key alone.
-#include "CommonLayer.h"
-#include "LayerTouchListener.h"
+#include "PopupBase.h"
 
 class Button;
 
@@ -12,14 +11,10 @@ class Button;
 // and the free bonus (7 days).
 void rescheduleLocalNotifications();
 
-class SettingLayer : public CommonLayer {
+class SettingLayer : public PopupBase {
 public:
     static SettingLayer* create();
     bool init() override;
-
-    void onEnter() override;
-    void onExit() override;
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
 
     void menuActionClose(Button* sender);
     void menuActionLogin(Button* sender);
@@ -27,8 +22,7 @@ public:
     void menuActionSound(Button* sender);
     void menuActionNotification(Button* sender);
 
-    LayerTouchListener touchListener;
-
 protected:
     SettingLayer() = default;
+    friend struct game::Construct;
 };

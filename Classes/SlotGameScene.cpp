@@ -1,8 +1,10 @@
 // The slot machine screen: construction and layout, the bet list, stage entry and exit, the lobby
 // synchronisation and destruction.
 #include "SlotGameScene.h"
+#include "SlotGameScene_Private.h"
 
 #include "Button.h"
+#include "GameStyle.h"
 #include "NumberLabel.h"
 #include "ScissorPanel.h"
 #include "StaticVars.h"
@@ -33,20 +35,8 @@ using namespace engine;
 
 namespace {
 
-const char* const kOverlock = "Overlock-Black.ttf";
-const char* const kCoustard = "Coustard-Black.ttf";
-
-std::string format(const char* pattern, int a) {
-    char text[256];
-    std::snprintf(text, sizeof text, pattern, a);
-    return text;
-}
-
-std::string format(const char* pattern, int a, int b) {
-    char text[256];
-    std::snprintf(text, sizeof text, pattern, a, b);
-    return text;
-}
+using slotgame::format;
+using slotgame::player;
 
 std::string themeFolder(int theme) { return Files::getInstance()->getWritablePath() + format("data/theme%d", theme); }
 
@@ -54,36 +44,13 @@ std::string hotelFile(const char* pattern, int hotel) {
     return Files::getInstance()->getWritablePath() + format(pattern, hotel, hotel);
 }
 
-Model::UserPacket* player() { return StaticVars::s_userPacket; }
-
-Label* outlinedLabel(const std::string& text, const char* font, float size, const Color4B& outline, int width) {
-    Label* label = Label::createWithTTF(text, font, size);
-    if (label && width > 0) label->enableOutline(outline, width);
-    return label;
-}
-
 } // namespace
 
 // ---- Creation
 
-Scene* SlotGameScene::scene(int themeId, int columnCount) {
-    SlotGameScene* layer = create(themeId, columnCount);
-    if (!layer) return nullptr;
-    Scene* scene = Scene::create();
-    if (!scene) return nullptr;
-    scene->addChild(layer);
-    return scene;
-}
+Scene* SlotGameScene::scene(int themeId, int columnCount) { return game::scene<SlotGameScene>(themeId, columnCount); }
 
-SlotGameScene* SlotGameScene::create(int themeId, int columnCount) {
-    SlotGameScene* layer = new (std::nothrow) SlotGameScene();
-    if (layer && layer->init(themeId, columnCount)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+SlotGameScene* SlotGameScene::create(int themeId, int columnCount) { return game::create<SlotGameScene>(themeId, columnCount); }
 
 Model::ThemePacket* SlotGameScene::theme() const {
     if (themeId < 1 || themeId > static_cast<int>(StaticVars::s_themePacket.size())) return nullptr;
@@ -128,7 +95,7 @@ bool SlotGameScene::init(int themeId_, int columnCount_) {
     bets = buildBetList(*packet, user ? user->level : 0, StaticVars::s_maxBetInfo);
     lineCount = packet->line;
     totalBet = bets.empty() ? 0 : bets.front();
-    if (packet->type != 3)
+    if (packet->type != THEME_KIND_JACKPOT)
         totalBet = chooseStartBet(bets, Settings::getInstance()->getIntegerForKey(SlotRules::lastBetKey(themeId), 0));
 
     const Size gap = getScreenGapNormalized();
@@ -177,7 +144,7 @@ void SlotGameScene::buildLayout() {
     const float a = static_cast<int>(gap.height / 4);
     const float b = static_cast<int>(gap.width / 6);
     const Model::ThemePacket* packet = theme();
-    const bool jackpot = packet->type == 3;
+    const bool jackpot = packet->type == THEME_KIND_JACKPOT;
     const float topY = 595 + 1.7f * a;
 
     backButton = Button::create("ui/top/btn_back.png", [this](Button* s) { menuActionLobby(s); }, Button::JELLY);
@@ -191,7 +158,7 @@ void SlotGameScene::buildLayout() {
     if (payTableButton) {
         payTableButton->setPosition(750, topY);
         rootNode->addChild(payTableButton, 10);
-        if (Label* label = outlinedLabel("Pay Table", kCoustard, 28, Color4B(64, 64, 64, 255), 2)) {
+        if (Label* label = outlinedLabel("Pay Table", kTitleFont, 28, kOutlineColour, 2)) {
             label->setAdditionalKerning(-5);
             const Size size = payTableButton->getContentSize();
             label->setPosition(size.width / 2, size.height / 2);
@@ -214,7 +181,7 @@ void SlotGameScene::buildLayout() {
             badge->setOpacity(180);
             badge->setPosition(77 - b, 50 - a);
             rootNode->addChild(badge, 10);
-            Label* label = Label::createWithTTF(format(lineCount < 2 ? "%i LINE" : "%i LINES", lineCount), kOverlock, 30);
+            Label* label = Label::createWithTTF(format(lineCount < 2 ? "%i LINE" : "%i LINES", lineCount), kTextFont, 30);
             if (label) {
                 label->setTextColor(Color4B(210, 210, 210, 255));
                 label->setPosition(badge->getContentSize().width / 2, badge->getContentSize().height / 2);
@@ -228,7 +195,7 @@ void SlotGameScene::buildLayout() {
         betBar->setPosition(jackpot ? 394 - 0.2f * b : 309 - 0.5f * b, 50 - a);
         rootNode->addChild(betBar, 10);
         const Size bar = betBar->getContentSize();
-        totalBetLabel = Label::createWithTTF("$" + toScoreString(jackpot ? packet->fixedCost : totalBet), kOverlock, 32);
+        totalBetLabel = Label::createWithTTF("$" + toScoreString(jackpot ? packet->fixedCost : totalBet), kTextFont, 32);
         if (totalBetLabel) {
             totalBetLabel->setPosition(bar.width / 2 + 15, bar.height / 2);
             betBar->addChild(totalBetLabel, 1);
@@ -261,7 +228,7 @@ void SlotGameScene::buildLayout() {
     if (!winBar) winBar = Sprite::create();
     winBar->setPosition(jackpot ? 606 + 0.2f * b : 584 + 0.2f * b, 52 - a);
     rootNode->addChild(winBar, 10);
-    winLabel = NumberLabel::create(0, kOverlock, 40);
+    winLabel = NumberLabel::create(0, kTextFont, 40);
     if (winLabel) {
         winLabel->setTextColor(Color4B(Color3B::YELLOW, 255));
         winLabel->setPosition(winBar->getContentSize().width / 2 + 15, winBar->getContentSize().height / 2);
@@ -289,7 +256,7 @@ void SlotGameScene::buildLayout() {
         doubleButton->setEnable(false);
         doubleButton->setVisible(false);
         rootNode->addChild(doubleButton, 10);
-        if (Label* label = Label::createWithTTF("DOUBLE UP", kCoustard, 18)) {
+        if (Label* label = Label::createWithTTF("DOUBLE UP", kTitleFont, 18)) {
             label->setPosition(doubleButton->getContentSize().width / 2, doubleButton->getContentSize().height / 2);
             doubleButton->addChild(label);
         }
@@ -339,7 +306,7 @@ void SlotGameScene::buildJackpotPanel(float a, float b) {
         title->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, 1.1f), ScaleTo::create(0.5f, 0.95f))));
     }
     const Color4B green(137, 255, 3, 255);
-    jackpotLabel = NumberLabel::create(packet->jackpotCoin, kOverlock, 32);
+    jackpotLabel = NumberLabel::create(packet->jackpotCoin, kTextFont, 32);
     if (jackpotLabel) {
         jackpotLabel->setTextColor(green);
         jackpotLabel->enableOutline(green, 1);
@@ -347,7 +314,7 @@ void SlotGameScene::buildJackpotPanel(float a, float b) {
         jackpotLabel->setPosition(260, 40);
         jackpotPanel->addChild(jackpotLabel, 5);
     }
-    if (Label* dollar = outlinedLabel("$", kOverlock, 32, green, 1)) {
+    if (Label* dollar = outlinedLabel("$", kTextFont, 32, green, 1)) {
         dollar->setTextColor(green);
         dollar->setPosition(50, 40);
         jackpotPanel->addChild(dollar, 5);
@@ -369,7 +336,7 @@ void SlotGameScene::buildJackpotPanel(float a, float b) {
     strip->setAnchorPoint(Vec2(0.5f, 0.5f));
     strip->setPosition(140, 23);
     holder->addChild(strip);
-    recentWinnerLabel = outlinedLabel("", kOverlock, 24, Color4B(64, 64, 64, 255), 1);
+    recentWinnerLabel = outlinedLabel("", kTextFont, 24, kOutlineColour, 1);
     if (recentWinnerLabel) {
         recentWinnerLabel->setAnchorPoint(Vec2(1, 0.5f));
         recentWinnerLabel->setAdditionalKerning(-2.5f);
@@ -392,7 +359,7 @@ void SlotGameScene::buildProfileSlots() {
         }
         const float w = slot->getContentSize().width;
         const float h = slot->getContentSize().height;
-        Label* coins = outlinedLabel("", kOverlock, 20, Color4B(0, 0, 0, 255), 1);
+        Label* coins = outlinedLabel("", kTextFont, 20, Color4B(0, 0, 0, 255), 1);
         if (coins) {
             coins->setPosition(w / 2, 114);
             coins->setTextColor(Color4B(255, 255, 255, 255));
@@ -459,17 +426,17 @@ void SlotGameScene::enterFreeSpinsWaiting() {
     const int count = user->freeSpin[themeId - 1];
     if (count <= 0) return;
     isFreeSpin = true;
-    if (StaticVars::s_isSoundOn) Audio::getInstance()->playEffect("sounds/scatter.mp3");
+    playEffect("sounds/scatter.mp3");
     const Size gap = getScreenGapNormalized();
     Sprite* bar = Sprite::create("ui/game/freespin_bar.png");
     if (!bar) bar = Sprite::create();
     bar->setPosition(490, 640 + gap.height / 2);
     rootNode->addChild(bar, 7, TAG_FREE_SPIN_BAR);
-    if (Label* title = Label::createWithTTF(count < 2 ? "FREE SPIN" : "FREE SPINS", kOverlock, 25)) {
+    if (Label* title = Label::createWithTTF(count < 2 ? "FREE SPIN" : "FREE SPINS", kTextFont, 25)) {
         title->setPosition(136, 28);
         bar->addChild(title);
     }
-    if (Label* number = outlinedLabel(itos(count), kOverlock, 30, Color4B(64, 64, 64, 255), 1)) {
+    if (Label* number = outlinedLabel(itos(count), kTextFont, 30, kOutlineColour, 1)) {
         number->setTextColor(Color4B(253, 181, 10, 255));
         number->setAnchorPoint(Vec2(1, 0.5f));
         number->setAdditionalKerning(-2.5f);
@@ -488,7 +455,7 @@ void SlotGameScene::onEnter() {
     if (audio->isBackgroundMusicPlaying()) audio->stopBackgroundMusic(true);
     schedule(&SlotGameScene::syncData, 30.0f, REPEAT_FOREVER, 30.0f);
     const Model::ThemePacket* packet = theme();
-    if (packet && packet->type != 5) {
+    if (packet && packet->type != THEME_KIND_NO_PLAYERS) {
         syncPlayLogs(0);
         schedule(&SlotGameScene::syncPlayLogs, 30.0f);
     }
@@ -502,8 +469,8 @@ void SlotGameScene::onExit() {
     unschedule(&SlotGameScene::syncPlayLogs);
     unschedule(&SlotGameScene::refreshPlayers);
     WqLib::setIdleTimerDisabled(false);
-    // Whatever is still on its way back (spin, sync, play logs, pictures) finds nothing to run on.
-    lifeToken.invalidate();
+    // The base ends lifeToken: whatever is still on its way back (spin, sync, play logs, pictures)
+    // finds nothing to run on.
     CommonLayer::onExit();
 }
 
@@ -565,7 +532,7 @@ void SlotGameScene::syncData(float) {
                     StaticVars::s_themePacket.at(number - 1)->jackpotCoin = Model::textToInt64(amount->value.GetString());
                 }
                 const Model::ThemePacket* packet = theme();
-                if (packet && packet->type == 3 && jackpotLabel) jackpotLabel->setNumberWithAnimate(packet->jackpotCoin);
+                if (packet && packet->type == THEME_KIND_JACKPOT && jackpotLabel) jackpotLabel->setNumberWithAnimate(packet->jackpotCoin);
             }
         },
         HttpUtil::getBaseAddress() + "/user/syncLobbyData", format("user_id=%d", user->userId), nullptr, 10, &lifeToken);

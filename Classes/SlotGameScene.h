@@ -4,10 +4,18 @@
 // decided by the game server; the screen starts the reels, sends the play request and lands the
 // reels on the answer's grid, then shows the result.
 //
-// The source is split by concern: SlotGameScene.cpp (screen, fields, stage timers),
-// SlotGameScene_Spin.cpp (spin request and answer), SlotGameScene_Stop.cpp (reel stop, level-up,
-// new hotel, collection chest), SlotGameScene_Buttons.cpp (bet choice and plain buttons),
-// SlotGameScene_Result.cpp (result display and what follows it).
+// The source is split by concern, one section of the class below per file:
+//   SlotGameScene.cpp              creation, layout, bet list, stage entry and exit, lobby sync
+//   SlotGameScene_Spin.cpp         the spin request and the server's answer
+//   SlotGameScene_Stop.cpp         reel stop, level-up, new hotel, collection chest
+//   SlotGameScene_Buttons.cpp      bet choice and the plain buttons, the reel sound
+//   SlotGameScene_Result.cpp       result display and win lines
+//   SlotGameScene_Modes.cpp        free spins, auto spin, the next spin
+//   SlotGameScene_Celebrations.cpp jackpot, mega-win and five-of-a-kind popups, share posts
+//   SlotGameScene_Bonus.cpp        hand-off to the bonus games and the double-up game
+//   SlotGameScene_Players.cpp      the other players' panels
+// SlotGameScene_Private.h holds the helpers these files share; the machine's pure rules (bets,
+// win lines, win show, free spins) are one-line forwards to SlotRules.
 #include "CommonLayer.h"
 #include "Player.h"
 #include "SlotPanel.h"
@@ -37,8 +45,6 @@ class SlotGameScene;
 class TopBar;
 
 enum {
-    TAG_DOUBLE_GAME_LAYER = 1103,
-    TAG_LEVEL_UP_POPUP = 1999,
     TAG_LEVEL_UP_BACKGROUND = 1998,
     TAG_CHEST_POPUP = 2799,
     TAG_CHEST_BACKGROUND = 2798,
@@ -60,6 +66,8 @@ enum {
 
 class SlotGameScene : public CommonLayer {
 public:
+    // ==== Creation, layout, bet list, stage entry and exit, lobby sync (SlotGameScene.cpp)
+
     // A new scene holding a new machine; null when the machine cannot be made, so the running
     // screen stays.
     static engine::Scene* scene(int themeId, int columnCount);
@@ -71,13 +79,33 @@ public:
     using CommonLayer::init;
     // False when the base fails, the theme number names no theme or the reels cannot be made.
     virtual bool init(int themeId, int columnCount);
+    void syncData(float dt);
 
-    // ---- Spin request and answer
+    // The bets a player can choose on a theme: fixedCost on type 3; else betMin, then every table
+    // value above betMin open at the player's level, in table order (repeats kept).
+    static std::vector<int> buildBetList(const Model::ThemePacket& theme, int level,
+                                         const std::vector<Model::BetInfoPacket>& table);
+    // The stored bet when it is one of the list's entries, else the first entry (0 for none).
+    static int chooseStartBet(const std::vector<int>& bets, int stored);
+    // The machine's theme packet; null when the number names none.
+    Model::ThemePacket* theme() const;
+    // Path of a theme-pack file: the installed pack under the writable folder, else the copy
+    // bundled with the app.
+    std::string themeFile(const std::string& name) const;
+
+    // ==== Spin request and answer (SlotGameScene_Spin.cpp)
     void startSpin();
     void onResponse_PlayGame(Model::ResponseData* response);
-    void stopSpin();
+    // The play request's parameter text.
+    std::string playParams() const;
+    // The answer's slot packet when the answer succeeded and its grid fits these reels; null
+    // otherwise (such an answer counts as failed).
+    Model::SlotResultPacket* acceptedResult(Model::ResponseData* response) const;
+    // A collection position inside the visible cells, else -1 (no chest).
+    static int checkedCollectionPosition(int position, int columnCount);
 
-    // ---- Reel stop, level-up, new hotel, collection chest
+    // ==== Reel stop, level-up, new hotel, collection chest (SlotGameScene_Stop.cpp)
+    void stopSpin();
     void didSpinStop(engine::Node* node);
     void showUnlockHotel(int hotelNumber);
     void visitNewHotel(int hotelNumber);
@@ -85,46 +113,25 @@ public:
     void closeChest();
     void showCollection();
 
-    // ---- Result display and what follows it
-    void showResult();
-    void stopWinAnimation();
-    void getReadyToSpin();
-    void startExpParticle();
-    void closeJackpot();
-    void closeMegaWin();
-    void closeFiveOfAKind();
-    void doubleOn();
-    void doubleOff();
-    long long getTotalBet() const;
-    long long getTotalWin() const;
-    void endBonusGame(long long win);
-    void endDoubleGame(long long win);
-
-    // ---- Buttons
+    // ==== Bet choice, plain buttons and the reel sound (SlotGameScene_Buttons.cpp)
+    // The neighbouring bet, wrapping; entries equal to the current bet are stepped over, so
+    // repeats never hold the buttons on one value. A bet not in the list stays.
+    static int stepBet(const std::vector<int>& bets, int current, bool up);
+    void menuActionBetDown(Button* sender);
+    void menuActionBetUp(Button* sender);
     void menuActionShop(Button* sender);
     void menuActionShopKeys();
     void menuActionLobby(Button* sender);
     void menuActionPayout(Button* sender);
     void menuActionSetting(Button* sender);
-    void menuActionBetDown(Button* sender);
-    void menuActionBetUp(Button* sender);
-    void menuActionAutoSpin(Button* sender);
-    void menuActionSpin(Button* sender);
-    void menuActionDouble(Button* sender);
     void playReelSound();
 
-    // ---- Timers and other players
-    void syncData(float dt);
-    void syncPlayLogs(float dt);
-    void refreshPlayers(float dt);
-    void changeRecentWinner();
-    void changePicture(WqURLRequest* request);
-
-    // ==== Result display, modes, celebrations, hand-off and other players (second half)
-
-    // ---- Result display and win lines (SlotGameScene_Result.cpp)
+    // ==== Result display and win lines (SlotGameScene_Result.cpp)
+    void showResult();
     void nextWinAnimation(float dt);
+    void stopWinAnimation();
     void refreshTotalWin();
+    void startExpParticle();
     // The presentation a winning result gets, by kind and size.
     using WinShow = SlotRules::WinShow;
     static WinShow chooseWinShow(const Model::SlotResultPacket& result, long long totalBet);
@@ -137,67 +144,55 @@ public:
     // the cell lies outside the grid.
     static int spriteIndexOfCell(int cell, int columns);
 
-    // ---- Free spins and auto spin (SlotGameScene_Modes.cpp)
+    // ==== Free spins, auto spin and the next spin (SlotGameScene_Modes.cpp)
     void checkFreeSpin();
     void finishFreeSpin();
     void showFreeSpinResult();
     void closeFreeSpinResult();
     void startFreeSpinEffect();
+    void getReadyToSpin();
+    void menuActionSpin(Button* sender);
+    void menuActionAutoSpin(Button* sender);
     // The player's free spins left on this machine (0 without an entry).
     int freeSpinsLeft() const;
     // The pause before a spin that the machine starts by itself, by what the last result shows.
     float pauseBeforeNextSpin() const;
 
-    // ---- Celebrations and share posts (SlotGameScene_Celebrations.cpp)
+    // ==== Celebrations and share posts (SlotGameScene_Celebrations.cpp)
     void showJackpotResult();
     void showMegaWin();
     void showFiveOfAKind();
     void startBigWinEffect();
+    void closeJackpot();
+    void closeMegaWin();
+    void closeFiveOfAKind();
     void menuActionJackpotShare(Button* sender);
     void menuActionMegaWinShare(Button* sender);
     void menuAction5ofakindShare(Button* sender);
+    void changeRecentWinner();
 
-    // ---- Bonus and double-up hand-off (SlotGameScene_Bonus.cpp)
-    void startBonusGameEffect();
-    void startBonusGame();
+    // ==== Bonus and double-up hand-off (SlotGameScene_Bonus.cpp)
+    long long getTotalBet() const;
+    long long getTotalWin() const;
     // The bet per line.
     int getBet() const;
+    void doubleOn();
+    void doubleOff();
+    void startBonusGameEffect();
+    void startBonusGame();
     // The theme's bonus game, made for this machine; null for a type outside 1 to 4.
     engine::Node* createBonusGame();
+    void endBonusGame(long long win);
+    void menuActionDouble(Button* sender);
+    void endDoubleGame(long long win);
 
-    // ---- Other players (SlotGameScene_Players.cpp)
+    // ==== Other players (SlotGameScene_Players.cpp)
+    void syncPlayLogs(float dt);
     void onResponse_PlayLogData(WqURLRequest* request);
+    void refreshPlayers(float dt);
+    void changePicture(WqURLRequest* request);
 
-    // The number the free-spin counter shows, kept here rather than read back from its label.
-    int freeSpinsShown = 0;
-    // The picture address each profile slot last asked for; a late picture of another address is
-    // only cached.
-    std::vector<std::string> shownPictures;
-
-    // ---- Rules: forwards to SlotRules, which holds them apart from the screen
-    // The bets a player can choose on a theme: fixedCost on type 3; else betMin, then every table
-    // value above betMin open at the player's level, in table order (repeats kept).
-    static std::vector<int> buildBetList(const Model::ThemePacket& theme, int level,
-                                         const std::vector<Model::BetInfoPacket>& table);
-    // The stored bet when it is one of the list's entries, else the first entry (0 for none).
-    static int chooseStartBet(const std::vector<int>& bets, int stored);
-    // The neighbouring bet, wrapping; entries equal to the current bet are stepped over, so
-    // repeats never hold the buttons on one value. A bet not in the list stays.
-    static int stepBet(const std::vector<int>& bets, int current, bool up);
-    // The play request's parameter text.
-    std::string playParams() const;
-    // The answer's slot packet when the answer succeeded and its grid fits these reels; null
-    // otherwise (such an answer counts as failed).
-    Model::SlotResultPacket* acceptedResult(Model::ResponseData* response) const;
-    // A collection position inside the visible cells, else -1 (no chest).
-    static int checkedCollectionPosition(int position, int columnCount);
-    // The machine's theme packet; null when the number names none.
-    Model::ThemePacket* theme() const;
-    // Path of a theme-pack file: the installed pack under the writable folder, else the copy
-    // bundled with the app.
-    std::string themeFile(const std::string& name) const;
-
-    // ---- Fields
+    // ==== Fields
     int themeId = 0;
     int hotelId = 0;
     int columnCount = 0;
@@ -234,42 +229,57 @@ public:
     std::vector<engine::Label*> playerNameLabels;
     std::vector<engine::Label*> playerCoinLabels;
     std::vector<Player> players;
+    // The number the free-spin counter shows, kept here rather than read back from its label.
+    int freeSpinsShown = 0;
+    // The picture address each profile slot last asked for; a late picture of another address is
+    // only cached.
+    std::vector<std::string> shownPictures;
 
     // The back button: off while the reels turn, so the machine is never left mid-spin.
     Button* backButton = nullptr;
     // The chest popup's two buttons; both go off once either was pressed.
     Button* chestOpenButton = nullptr;
     Button* chestBackButton = nullptr;
-    // Answers and completions of this screen run only while it lives and is on the stage.
-    WqLifeToken lifeToken;
 
 protected:
     SlotGameScene() = default;
+    friend struct game::Construct;
 
 private:
+    // SlotGameScene.cpp
     void buildLayout();
+    void runSpinIdleAnimation();
     void buildJackpotPanel(float a, float b);
     void buildProfileSlots();
     void enterFreeSpinsWaiting();
+
+    // SlotGameScene_Spin.cpp
     void sendPlayRequest();
     void jackpotFountain();
+
+    // SlotGameScene_Stop.cpp
+    void popIn(engine::Node* node);
     void levelUp();
     void flyGems(int cell);
     void buildChestPopup();
-    void popIn(engine::Node* node);
-    void runSpinIdleAnimation();
 
-    // Second half.
+    // SlotGameScene_Modes.cpp
     void scheduleNextSpin(float delay);
     void buildFreeSpinBar(int count, const engine::Vec2& start);
     void showTitleEffect(const std::string& file);
-    void showPlayer(int slot, const PlayLogEntity& log, bool isNew, float g);
-    void showPlayerPicture(int slot);
+
+    // SlotGameScene_Celebrations.cpp
     engine::Node* buildWinBox(int tag, const std::string& title, bool sparkleOverBox);
     void addWinButtons(engine::Node* holder, const std::function<void(Button*)>& share,
                        const std::function<void(Button*)>& back);
     void addTwinkles(engine::Node* target, unsigned cycles);
     void shareWin(const std::string& title, const std::string& message);
+
+    // SlotGameScene_Bonus.cpp
     void slideOut(engine::Node* game);
     void slideBackIn(const std::function<void()>& then);
+
+    // SlotGameScene_Players.cpp
+    void showPlayer(int slot, const PlayLogEntity& log, bool isNew, float g);
+    void showPlayerPicture(int slot);
 };

@@ -82,12 +82,12 @@ void SlotGameScene::startBonusGame() {
         // No game to open (an unknown type, or it could not be made): play goes on as after one.
         engine::log("no bonus game for theme %d", themeId);
         const Model::ThemePacket* packet = theme();
-        if (packet && packet->type != 5) schedule(&SlotGameScene::syncPlayLogs, 30.0f);
+        if (packet && packet->type != THEME_KIND_NO_PLAYERS) schedule(&SlotGameScene::syncPlayLogs, 30.0f);
         checkFreeSpin();
         return;
     }
     isBonusGame = true;
-    getParent()->addChild(game, 10000);
+    getParent()->addChild(game, ZORDER_BONUS_GAME);
     slideOut(game);
     const Model::ThemePacket* packet = theme();
     if (StaticVars::s_isMusicOn && packet) {
@@ -112,7 +112,7 @@ void SlotGameScene::endBonusGame(long long win) {
     isBonusGame = false;
     totalWin += win;
     const Model::ThemePacket* packet = theme();
-    if (packet && packet->type != 5) schedule(&SlotGameScene::syncPlayLogs, 30.0f);
+    if (packet && packet->type != THEME_KIND_NO_PLAYERS) schedule(&SlotGameScene::syncPlayLogs, 30.0f);
     slideBackIn([this]() {
         refreshTotalWin();
         checkFreeSpin();
@@ -125,7 +125,7 @@ void SlotGameScene::menuActionDouble(Button*) {
     if (!game) return;
     doubleOff();
     unschedule(&SlotGameScene::syncPlayLogs);
-    getParent()->addChild(game, 10000, TAG_DOUBLE_GAME_LAYER);
+    getParent()->addChild(game, ZORDER_BONUS_GAME, TAG_DOUBLE_GAME_LAYER);
     slideOut(game);
 }
 
@@ -134,7 +134,7 @@ void SlotGameScene::endDoubleGame(long long total) {
     stopMusic();
     if (topBar) topBar->refreshCash();
     const Model::ThemePacket* packet = theme();
-    if (packet && packet->type != 5) schedule(&SlotGameScene::syncPlayLogs, 30.0f);
+    if (packet && packet->type != THEME_KIND_NO_PLAYERS) schedule(&SlotGameScene::syncPlayLogs, 30.0f);
     slideBackIn([this]() { refreshTotalWin(); });
     if (isFreeSpin || isAutoSpin) scheduleNextSpin(2.0f);
 }

@@ -1,6 +1,7 @@
 // The bet choice and the machine's plain buttons: shop, back, pay table, settings; and the reel
 // sound that plays while the reels turn.
 #include "SlotGameScene.h"
+#include "SlotGameScene_Private.h"
 
 #include "Button.h"
 #include "GameLinks.h"
@@ -22,11 +23,7 @@ using namespace engine;
 
 namespace {
 
-std::string reelSoundFile(int theme, int index) {
-    char file[64];
-    std::snprintf(file, sizeof file, "sounds/%02d_%d.mp3", theme, index);
-    return file;
-}
+std::string reelSoundFile(int theme, int index) { return slotgame::format("sounds/%02d_%d.mp3", theme, index); }
 
 } // namespace
 
@@ -53,12 +50,12 @@ void SlotGameScene::menuActionShop(Button* sender) {
                         ? sender->getTag()
                         : SHOP_TAB_COINS;
     Node* shop = GameLinks::get().shopLayer ? GameLinks::get().shopLayer(tab) : nullptr;
-    if (shop) addChild(shop, 90);
+    if (shop) addChild(shop, ZORDER_SHOP);
 }
 
 void SlotGameScene::menuActionShopKeys() {
     Node* shop = GameLinks::get().shopLayer ? GameLinks::get().shopLayer(SHOP_TAB_KEYS) : nullptr;
-    if (shop) addChild(shop, 90);
+    if (shop) addChild(shop, ZORDER_SHOP);
 }
 
 void SlotGameScene::menuActionLobby(Button*) {
@@ -81,7 +78,7 @@ void SlotGameScene::menuActionPayout(Button*) {
 
 void SlotGameScene::menuActionSetting(Button*) {
     Node* setting = GameLinks::get().settingLayer ? GameLinks::get().settingLayer() : nullptr;
-    if (setting) addChild(setting, 1000);
+    if (setting) addChild(setting, ZORDER_SETTINGS);
 }
 
 void SlotGameScene::playReelSound() {

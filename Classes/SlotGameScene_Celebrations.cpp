@@ -5,6 +5,7 @@
 
 #include "Button.h"
 #include "GameLinks.h"
+#include "GameStyle.h"
 #include "HttpUtil.h"
 #include "Model.h"
 #include "ModalLayer.h"
@@ -37,10 +38,6 @@
 using namespace engine;
 
 namespace {
-
-void playEffect(const char* file) {
-    if (StaticVars::s_isSoundOn) Audio::getInstance()->playEffect(file);
-}
 
 // A sprite playing three pictures for ever, 0.25 s each.
 Sprite* looping(const char* pattern) {
@@ -173,13 +170,7 @@ void SlotGameScene::addWinButtons(Node* holder, const std::function<void(Button*
         backButtonOfPopup->setAnchorPoint(Vec2(1, 1));
         backButtonOfPopup->setPosition(w / 2 - 10, 0);
         holder->addChild(backButtonOfPopup, 5);
-        if (Label* label = Label::createWithTTF("Back to Game", "Coustard-Black.ttf", 32)) {
-            label->enableOutline(Color4B(64, 64, 64, 255), 2);
-            label->setAdditionalKerning(-5);
-            const Size size = backButtonOfPopup->getContentSize();
-            label->setPosition(size.width / 2, size.height / 2);
-            backButtonOfPopup->addChild(label);
-        }
+        addButtonLabel(backButtonOfPopup, "Back to Game", 32, -5);
     }
 }
 

@@ -2,8 +2,10 @@
 // mode and free spins); a series of free spins starts, goes on or ends with its popup. Also the
 // spin and auto buttons.
 #include "SlotGameScene.h"
+#include "SlotGameScene_Private.h"
 
 #include "Button.h"
+#include "GameStyle.h"
 #include "Model.h"
 #include "ModalLayer.h"
 #include "StaticVars.h"
@@ -22,23 +24,12 @@ using namespace engine;
 
 namespace {
 
-const char* const kOverlock = "Overlock-Black.ttf";
 const Color4B kGold(253, 170, 13, 255);
-
-void playEffect(const char* file) {
-    if (StaticVars::s_isSoundOn) Audio::getInstance()->playEffect(file);
-}
-
-Label* textLabel(const std::string& text, float size, const Color4B& colour) {
-    Label* label = Label::createWithTTF(text, kOverlock, size);
-    if (label) label->setTextColor(colour);
-    return label;
-}
 
 } // namespace
 
 int SlotGameScene::freeSpinsLeft() const {
-    const Model::UserPacket* user = StaticVars::s_userPacket;
+    const Model::UserPacket* user = slotgame::player();
     return user ? SlotRules::freeSpinsLeft(user->freeSpin, themeId) : 0;
 }
 
@@ -96,11 +87,11 @@ void SlotGameScene::buildFreeSpinBar(int count, const Vec2& start) {
     if (!bar) bar = Sprite::create();
     bar->setPosition(start);
     rootNode->addChild(bar, 7, TAG_FREE_SPIN_BAR);
-    if (Label* title = Label::createWithTTF(count < 2 ? "FREE SPIN" : "FREE SPINS", kOverlock, 25)) {
+    if (Label* title = Label::createWithTTF(count < 2 ? "FREE SPIN" : "FREE SPINS", kTextFont, 25)) {
         title->setPosition(136, 28);
         bar->addChild(title);
     }
-    if (Label* counter = Label::createWithTTF(itos(count), kOverlock, 30)) {
+    if (Label* counter = Label::createWithTTF(itos(count), kTextFont, 30)) {
         counter->setTextColor(Color4B(253, 181, 10, 255));
         counter->setAnchorPoint(Vec2(1, 0.5f));
         counter->enableOutline(Color4B(0, 0, 0, 255), 1);
@@ -143,12 +134,12 @@ void SlotGameScene::showFreeSpinResult() {
         number->setPosition(bw / 2 + 30, 374);
         box->addChild(number);
         const float away = (number->getContentSize().width + 20) / 2;
-        if (Label* after = Label::createWithTTF("free spins!", kOverlock, 42)) {
+        if (Label* after = Label::createWithTTF("free spins!", kTextFont, 42)) {
             after->setAnchorPoint(Vec2(0, 0.5f));
             after->setPosition(bw / 2 + 30 + away, 370);
             box->addChild(after);
         }
-        if (Label* before = Label::createWithTTF("You completed", kOverlock, 42)) {
+        if (Label* before = Label::createWithTTF("You completed", kTextFont, 42)) {
             before->setAnchorPoint(Vec2(1, 0.5f));
             before->setPosition(bw / 2 + 30 - away, 370);
             box->addChild(before);
@@ -180,7 +171,7 @@ void SlotGameScene::showFreeSpinResult() {
         back->runAction(Sequence::create(ScaleTo::create(0.1f, 1.1f), ScaleTo::create(0.05f, 0.95f), ScaleTo::create(0.05f, 1.0f)));
         box->addChild(back);
     }
-    box->runAction(Sequence::create(ScaleTo::create(0.15f, 1.1f), ScaleTo::create(0.1f, 0.95f), ScaleTo::create(0.1f, 1.0f)));
+    box->runAction(popInAction());
     freeSpinTotalWin = 0;
     freeSpinPlayed = 0;
 }

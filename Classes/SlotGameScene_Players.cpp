@@ -2,6 +2,7 @@
 // theme and what they won lately; a 1-s tick replays those spins on the five panels. Pictures are
 // fetched once into the picture cache.
 #include "SlotGameScene.h"
+#include "SlotGameScene_Private.h"
 
 #include "HttpUtil.h"
 #include "Model.h"
@@ -41,7 +42,7 @@ void putPicture(Sprite* frame, Sprite* picture) {
 } // namespace
 
 void SlotGameScene::syncPlayLogs(float) {
-    const Model::UserPacket* user = StaticVars::s_userPacket;
+    const Model::UserPacket* user = slotgame::player();
     if (!user) return;
     char body[160];
     std::snprintf(body, sizeof body, "user_id=%d&player_ids=%s&theme_id=%i", user->userId,
@@ -103,7 +104,7 @@ void SlotGameScene::showPlayer(int i, const PlayLogEntity& log, bool isNew, floa
             particles->setAutoRemoveOnFinish(true);
             frame->addChild(particles, 10);
         }
-    } else if (packet && packet->type == 3) {
+    } else if (packet && packet->type == THEME_KIND_JACKPOT) {
         if (Sprite* coin = Sprite::create("ui/coin.png")) {
             const bool right = i % 2 == 0;
             coin->setPosition(right ? 925 + g : 35 - g, static_cast<float>(200 + 135 * (i / 2)));
@@ -149,7 +150,7 @@ void SlotGameScene::changePicture(WqURLRequest* request) {
         if (playerSlots[i] == frame) slot = i;
     if (slot < 0) return;
     // A picture that comes back after its slot moved on to another player is only cached.
-    const Model::UserPacket* user = StaticVars::s_userPacket;
+    const Model::UserPacket* user = slotgame::player();
     const std::string current = slot == 5 ? (user ? user->facebookPic : std::string())
                                           : (slot < static_cast<int>(shownPictures.size()) ? shownPictures[slot] : std::string());
     if (current != request->url) return;

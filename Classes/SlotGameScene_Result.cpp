@@ -4,6 +4,7 @@
 #include "SlotGameScene.h"
 
 #include "Button.h"
+#include "GameStyle.h"
 #include "Model.h"
 #include "NumberLabel.h"
 #include "SlotSprite.h"
@@ -28,10 +29,6 @@ using namespace engine;
 namespace {
 
 const Color3B kDimmed(100, 100, 100);
-
-void playEffect(const char* file) {
-    if (StaticVars::s_isSoundOn) Audio::getInstance()->playEffect(file);
-}
 
 float randomOffset(int range) { return static_cast<float>(static_cast<int>(Random::arc4random() % range) - range / 2); }
 
@@ -71,8 +68,8 @@ void SlotGameScene::showResult() {
 
     if (score > 0 && winBar && !winBar->getChildByTag(TAG_WIN_EFFECT)) {
         Animation* animation = Animation::create();
-        animation->addSpriteFrameWithFile(type == 3 ? "ui/game/bar_score_1_.png" : "ui/game/bar_score_1.png");
-        animation->addSpriteFrameWithFile(type == 3 ? "ui/game/bar_score_2_.png" : "ui/game/bar_score_2.png");
+        animation->addSpriteFrameWithFile(type == THEME_KIND_JACKPOT ? "ui/game/bar_score_1_.png" : "ui/game/bar_score_1.png");
+        animation->addSpriteFrameWithFile(type == THEME_KIND_JACKPOT ? "ui/game/bar_score_2_.png" : "ui/game/bar_score_2.png");
         animation->setDelayPerUnit(0.2f);
         if (!animation->getFrames().empty()) {
             Sprite* flash = Sprite::create();
@@ -85,7 +82,7 @@ void SlotGameScene::showResult() {
         }
     }
 
-    if (type != 5 && playerSlots.size() > 5 && playerSlots[5]) {
+    if (type != THEME_KIND_NO_PLAYERS && playerSlots.size() > 5 && playerSlots[5]) {
         Sprite* own = playerSlots[5];
         const Size gap = getScreenGapNormalized();
         auto pulse = []() {

@@ -1,5 +1,6 @@
 // The spin: starting the reels, the play request, and taking the server's answer.
 #include "SlotGameScene.h"
+#include "SlotGameScene_Private.h"
 
 #include "Button.h"
 #include "HttpUtil.h"
@@ -35,7 +36,7 @@ void SlotGameScene::startSpin() {
     stopWinAnimation();
     if (topBar) topBar->refreshExp();
 
-    Model::UserPacket* user = StaticVars::s_userPacket;
+    Model::UserPacket* user = slotgame::player();
     const long long coins = user ? user->coins : 0;
     if (!isFreeSpin && coins < static_cast<long long>(totalBet)) {
         menuActionShop(nullptr);
@@ -94,7 +95,7 @@ void SlotGameScene::startSpin() {
     }
 
     Model::ThemePacket* packet = theme();
-    const bool jackpot = packet && packet->type == 3;
+    const bool jackpot = packet && packet->type == THEME_KIND_JACKPOT;
     if (jackpot && !isFreeSpin) {
         jackpotFountain();
         if (jackpotLabel) {
@@ -120,7 +121,7 @@ void SlotGameScene::startSpin() {
             const float width = topBar->coinLabel->getContentSize().width;
             topBar->coinLabel->setScale(width > 180 ? 180 / width : 1.0f);
         }
-        if (!(packet && packet->type == 5) && playerCoinLabels.size() > 5 && playerCoinLabels[5])
+        if (!(packet && packet->type == THEME_KIND_NO_PLAYERS) && playerCoinLabels.size() > 5 && playerCoinLabels[5])
             playerCoinLabels[5]->setString(toShortString(shown));
     }
 
@@ -128,7 +129,7 @@ void SlotGameScene::startSpin() {
 }
 
 std::string SlotGameScene::playParams() const {
-    const Model::UserPacket* user = StaticVars::s_userPacket;
+    const Model::UserPacket* user = slotgame::player();
     char text[512];
     std::snprintf(text, sizeof text, "%d::%d::%d::%d::%s::%d", user ? user->userId : 0, themeId, lineCount, totalBet,
                   user ? user->checkCode.c_str() : "", columnCount);
@@ -165,7 +166,7 @@ void SlotGameScene::onResponse_PlayGame(Model::ResponseData* response) {
         slotResult->collectionPosition = checkedCollectionPosition(slotResult->collectionPosition, columnCount);
         totalWin = static_cast<long long>(slotResult->totalScore);
         Model::ThemePacket* packetTheme = theme();
-        if (packetTheme && packetTheme->type == 3) packetTheme->jackpotLastWinText = slotResult->lastJackpot;
+        if (packetTheme && packetTheme->type == THEME_KIND_JACKPOT) packetTheme->jackpotLastWinText = slotResult->lastJackpot;
         if (isFreeSpin) {
             freeSpinTotalWin += slotResult->totalScore;
             freeSpinPlayed += 1;

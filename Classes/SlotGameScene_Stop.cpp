@@ -1,10 +1,12 @@
 // After the answer: landing the reels, the level-up and new-hotel popups, the XP gems and the
 // collection chest, up to the hand-over to the result display.
 #include "SlotGameScene.h"
+#include "SlotGameScene_Private.h"
 
 #include "Button.h"
 #include "CollectionDetailLayer.h"
 #include "GameLinks.h"
+#include "GameStyle.h"
 #include "ModalLayer.h"
 #include "NumberLabel.h"
 #include "PopupLayer.h"
@@ -29,31 +31,12 @@ using namespace engine;
 
 namespace {
 
-const char* const kOverlock = "Overlock-Black.ttf";
-const char* const kCoustard = "Coustard-Black.ttf";
-const Color4B kOutline(64, 64, 64, 255);
-
-void playEffect(const char* file) {
-    if (StaticVars::s_isSoundOn) Audio::getInstance()->playEffect(file);
-}
-
 Label* addLabel(Node* parent, const std::string& text, const char* font, float size, const Vec2& at, int z = 0) {
     Label* label = Label::createWithTTF(text, font, size);
     if (!label || !parent) return label;
     label->setPosition(at);
     parent->addChild(label, z);
     return label;
-}
-
-// A button label as the popups write it: outlined, tighter letters, centred.
-void addButtonLabel(Button* button, const std::string& text, float size, float kerning) {
-    if (!button) return;
-    Label* label = Label::createWithTTF(text, kCoustard, size);
-    if (!label) return;
-    label->enableOutline(kOutline, 2);
-    label->setAdditionalKerning(kerning);
-    label->setPosition(button->getContentSize().width / 2, button->getContentSize().height / 2);
-    button->addChild(label);
 }
 
 ActionInterval* pulseTenTimes() {
@@ -64,7 +47,7 @@ ActionInterval* pulseTenTimes() {
 
 void SlotGameScene::popIn(Node* node) {
     if (!node) return;
-    node->runAction(Sequence::create(ScaleTo::create(0.15f, 1.1f), ScaleTo::create(0.1f, 0.95f), ScaleTo::create(0.1f, 1.0f)));
+    node->runAction(popInAction());
 }
 
 void SlotGameScene::stopSpin() {
@@ -86,14 +69,14 @@ void SlotGameScene::stopSpin() {
         levelUp();
     }
     Model::ThemePacket* packet = theme();
-    if (packet && packet->type == 3) {
+    if (packet && packet->type == THEME_KIND_JACKPOT) {
         packet->jackpotCoin = slotResult->isJackpot ? slotResult->jackpotEarned : slotResult->jackpotCurrent;
         if (jackpotLabel) jackpotLabel->setNumberWithAnimate(slotResult->jackpotCurrent);
     }
 }
 
 void SlotGameScene::levelUp() {
-    const Model::UserPacket* user = StaticVars::s_userPacket;
+    const Model::UserPacket* user = slotgame::player();
     if (!user) return;
     playEffect("sounds/levelup.mp3");
     if (topBar) {
@@ -121,12 +104,12 @@ void SlotGameScene::levelUp() {
     }
     ModalLayer* popup = ModalLayer::create();
     if (!popup) return;
-    addChild(popup, 200, TAG_LEVEL_UP_POPUP);
+    addChild(popup, ZORDER_LEVEL_UP_POPUP, TAG_LEVEL_UP_POPUP);
     background->setPosition(480, 320);
     popup->rootNode->addChild(background, 20, TAG_LEVEL_UP_BACKGROUND);
     const float W = background->getContentSize().width;
 
-    addLabel(background, "Lv", kOverlock, 35, Vec2(W / 2, 513));
+    addLabel(background, "Lv", kTextFont, 35, Vec2(W / 2, 513));
     if (Label* level = addLabel(background, itos(user->level), "ChunkSix-Regular.ttf", 55, Vec2(W / 2, 472)))
         level->setTextColor(Color4B(Color3B::ORANGE, 255));
 
@@ -136,7 +119,7 @@ void SlotGameScene::levelUp() {
             background->addChild(icon);
             icon->runAction(pulseTenTimes());
         }
-        if (Label* label = addLabel(background, text, kCoustard, 28, Vec2(x, labelY))) {
+        if (Label* label = addLabel(background, text, kTitleFont, 28, Vec2(x, labelY))) {
             label->setTextColor(Color4B(255, 236, 0, 255));
             label->enableOutline(Color4B(0, 0, 0, 255), 2);
             label->setAdditionalKerning(-4);
@@ -149,11 +132,11 @@ void SlotGameScene::levelUp() {
     // The bonus label stands on its wheel, the bet label below its coins.
     if (user->level % 10 == 0) bigger("ui/roulette_small.png", W / 2 - 210, "Bigger\nBonus!", 215);
 
-    addLabel(background, "Level Up Rewards!", kOverlock, 35, Vec2(W / 2, 262));
+    addLabel(background, "Level Up Rewards!", kTextFont, 35, Vec2(W / 2, 262));
     for (int row = 0; row < 2; ++row) {
         const float y = row == 0 ? 213 : 165;
         const long long amount = row == 0 ? user->levelUpCoins : user->levelUpChips;
-        if (Label* label = addLabel(background, toScoreString(amount), kOverlock, 45, Vec2(W / 2 - 45, y))) {
+        if (Label* label = addLabel(background, toScoreString(amount), kTextFont, 45, Vec2(W / 2 - 45, y))) {
             label->setAnchorPoint(Vec2(0, 0.5f));
             label->setTextColor(Color4B(255, 255, 255, 255));
         }
@@ -206,7 +189,7 @@ void SlotGameScene::showUnlockHotel(int n) {
     }
     ModalLayer* popup = ModalLayer::create();
     if (!popup) return;
-    addChild(popup, 200, TAG_LEVEL_UP_POPUP);
+    addChild(popup, ZORDER_LEVEL_UP_POPUP, TAG_LEVEL_UP_POPUP);
     background->setPosition(480, 320);
     background->setScale(0);
     popup->rootNode->addChild(background, 20, TAG_LEVEL_UP_BACKGROUND);
@@ -219,7 +202,7 @@ void SlotGameScene::showUnlockHotel(int n) {
         hotel->setPosition(W / 2, H / 2 - 20);
         background->addChild(hotel);
     }
-    if (Label* name = addLabel(background, StaticVars::s_hotelPacket.at(n - 1)->name, kOverlock, 40, Vec2(W / 2, 63)))
+    if (Label* name = addLabel(background, StaticVars::s_hotelPacket.at(n - 1)->name, kTextFont, 40, Vec2(W / 2, 63)))
         name->setTextColor(Color4B(255, 255, 255, 255));
 
     if (Button* back = Button::create("ui/btn_grey.png", [popup](Button*) { popup->menuActionClose(); }, Button::JELLY)) {
@@ -233,8 +216,7 @@ void SlotGameScene::showUnlockHotel(int n) {
         background->addChild(visit);
         addButtonLabel(visit, "Visit NEW HOTEL", 29, -5);
     }
-    background->runAction(Sequence::create(DelayTime::create(0.5f), ScaleTo::create(0.15f, 1.1f),
-                                           ScaleTo::create(0.1f, 0.95f), ScaleTo::create(0.1f, 1.0f)));
+    background->runAction(Sequence::create(DelayTime::create(0.5f), popInAction()));
 }
 
 void SlotGameScene::visitNewHotel(int n) {
@@ -281,7 +263,7 @@ void SlotGameScene::didSpinStop(Node*) {
         buildChestPopup();
     }
 
-    const Model::UserPacket* user = StaticVars::s_userPacket;
+    const Model::UserPacket* user = slotgame::player();
     if (isFreeSpin && user && themeId >= 1 && themeId <= static_cast<int>(user->freeSpin.size())) {
         if (Node* bar = rootNode->getChildByTag(TAG_FREE_SPIN_BAR)) {
             freeSpinsShown = user->freeSpin[themeId - 1];
@@ -342,14 +324,14 @@ void SlotGameScene::buildChestPopup() {
         chestOpenButton->setPosition(W / 2 + 10, -5);
         background->addChild(chestOpenButton);
         const float h = chestOpenButton->getContentSize().height;
-        if (Label* open = addLabel(chestOpenButton, "OPEN", kCoustard, 35, Vec2(80, h / 2))) {
-            open->enableOutline(kOutline, 2);
+        if (Label* open = addLabel(chestOpenButton, "OPEN", kTitleFont, 35, Vec2(80, h / 2))) {
+            open->enableOutline(kOutlineColour, 2);
             open->setAdditionalKerning(-4);
         }
         if (Sprite* price = Sprite::create("ui/price_key.png")) {
             price->setPosition(200, h / 2);
             chestOpenButton->addChild(price);
-            addLabel(price, "1", kOverlock, 35, Vec2(70, 35));
+            addLabel(price, "1", kTextFont, 35, Vec2(70, 35));
         }
     }
     chestBackButton = Button::create("ui/btn_grey.png", [this](Button*) { closeChest(); }, Button::JELLY);
@@ -364,9 +346,9 @@ void SlotGameScene::buildChestPopup() {
         chest->setPosition(W / 2 + chest->getContentSize().width / 2, H / 2 - chest->getContentSize().height / 2);
         background->addChild(chest, 0, TAG_CHEST_PICTURE);
     }
-    if (Label* title = addLabel(background, "Collection Chance!", kCoustard, 50, Vec2(W / 2, H - 70)))
+    if (Label* title = addLabel(background, "Collection Chance!", kTitleFont, 50, Vec2(W / 2, H - 70)))
         title->setTextColor(Color4B(255, 212, 0, 255));
-    addLabel(background, "A collection item is locked in chest.\nUse a key to open the chest.", kOverlock, 35,
+    addLabel(background, "A collection item is locked in chest.\nUse a key to open the chest.", kTextFont, 35,
              Vec2(W / 2, H / 4 - 20));
     popIn(background);
 }
@@ -374,7 +356,7 @@ void SlotGameScene::buildChestPopup() {
 void SlotGameScene::openChest(Button*) {
     ModalLayer* popup = dynamic_cast<ModalLayer*>(getChildByTag(TAG_CHEST_POPUP));
     if (!popup) return;
-    const Model::UserPacket* user = StaticVars::s_userPacket;
+    const Model::UserPacket* user = slotgame::player();
     if (user && user->keys > 0) {
         // One way out of the chest per spin: neither button works any more.
         if (chestOpenButton) chestOpenButton->setEnable(false);

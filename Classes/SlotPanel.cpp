@@ -1,5 +1,6 @@
 #include "SlotPanel.h"
 
+#include "GameStyle.h"
 #include "PayLines.h"
 #include "SlotSprite.h"
 #include "StaticVars.h"
@@ -273,9 +274,7 @@ void SlotPanel::endEaseBackOut(Node* column) {
     const int j = columnIndex(column);
     if (j < 0) return;
     columnLanding[j] = false;
-    if (StaticVars::s_isSoundOn)
-        Audio::getInstance()->playEffect(themeId % 2 == 0 ? "sounds/spin_stop.mp3" : "sounds/spin_stop_.mp3", false,
-                                         1.0f, 0.0f, 1.0f);
+    playEffect(themeId % 2 == 0 ? "sounds/spin_stop.mp3" : "sounds/spin_stop_.mp3");
     stripTop[j] = stripHeight[j];
     column->setContentSize(Size(column->getContentSize().width, stripHeight[j]));
     // Back to the home position without moving anything on the screen.

@@ -1,5 +1,6 @@
 #include "SlotRules.h"
 
+#include "GameConstants.h"
 #include "Model.h"
 
 #include <algorithm>
@@ -12,7 +13,7 @@ namespace SlotRules {
 std::vector<int> buildBetList(const Model::ThemePacket& theme, int level,
                               const std::vector<Model::BetInfoPacket>& table) {
     std::vector<int> list;
-    if (theme.type == 3) {
+    if (theme.type == THEME_KIND_JACKPOT) {
         list.push_back(theme.fixedCost);
         return list;
     }

@@ -34,15 +34,7 @@ Scene* Splash::scene() {
     return scene;
 }
 
-Splash* Splash::create() {
-    Splash* layer = new (std::nothrow) Splash();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+Splash* Splash::create() { return game::create<Splash>(); }
 
 bool Splash::init() {
     if (!CommonLayer::init()) return false;

@@ -19,4 +19,5 @@ public:
 
 protected:
     Splash() = default;
+    friend struct game::Construct;
 };

@@ -1,6 +1,7 @@
 #include "TopBar.h"
 
 #include "Button.h"
+#include "GameStyle.h"
 #include "NumberLabel.h"
 #include "StaticVars.h"
 #include "WqLib.h"
@@ -18,7 +19,6 @@ using namespace engine;
 
 namespace {
 
-const char* const kFont = "Overlock-Black.ttf";
 const float kFillTravel = 200;
 const float kFillY = 30;
 const int kTagCoinBar = 0, kTagExpBar = 1, kTagChipBar = 2;
@@ -42,15 +42,7 @@ Button* makeBuyButton(TopBar* bar, int tag) {
 
 } // namespace
 
-TopBar* TopBar::create(const Callback& callback) {
-    TopBar* bar = new (std::nothrow) TopBar();
-    if (bar && bar->init(callback)) {
-        bar->autorelease();
-        return bar;
-    }
-    delete bar;
-    return nullptr;
-}
+TopBar* TopBar::create(const Callback& callback) { return game::create<TopBar>(callback); }
 
 TopBar::~TopBar() {
     // The game state may point at this bar; never leave it dangling.
@@ -86,7 +78,7 @@ bool TopBar::init(const Callback& callback_) {
     if (_coinBar) {
         _coinBar->setPosition(170 - gx, 595 + gy);
         rootNode->addChild(_coinBar, 5, kTagCoinBar);
-        coinLabel = NumberLabel::create(coins, kFont, 32);
+        coinLabel = NumberLabel::create(coins, kTextFont, 32);
         if (coinLabel) {
             coinLabel->setAnchorPoint(Vec2(1, 0.5f));
             coinLabel->setPosition(wide ? 255 : 225, 32);
@@ -120,10 +112,10 @@ bool TopBar::init(const Callback& callback_) {
             expProgress->setPosition(fillOffset(fillPercent(shownExp)), kFillY);
             expBar->addChild(expProgress, 5);
         }
-        expLabel = Label::createWithTTF(toScoreString(shownExp), kFont, 32);
+        expLabel = Label::createWithTTF(toScoreString(shownExp), kTextFont, 32);
         if (expLabel) {
             expLabel->setTextColor(Color4B(255, 255, 255, 255));
-            expLabel->enableOutline(Color4B(64, 64, 64, 255), 2);
+            expLabel->enableOutline(kOutlineColour, 2);
             expLabel->setAdditionalKerning(-4);
             expLabel->setAnchorPoint(Vec2(1, 0.5f));
             expLabel->setPosition(215, 32);
@@ -146,7 +138,7 @@ bool TopBar::init(const Callback& callback_) {
     if (chipBar) {
         chipBar->setPosition(745 + 0.3f * gx, 595 + gy);
         rootNode->addChild(chipBar, 5, kTagChipBar);
-        chipLabel = NumberLabel::create(chips, kFont, 32);
+        chipLabel = NumberLabel::create(chips, kTextFont, 32);
         if (chipLabel) {
             chipLabel->setAnchorPoint(Vec2(1, 0.5f));
             chipLabel->setPosition(wide ? 180 : 150, 30);

@@ -16,8 +16,6 @@ class Sprite;
 
 class NumberLabel;
 
-enum { TAG_TOP_BAR = 1101, ZORDER_TOP_BAR = 100 };
-
 class TopBar : public CommonLayer {
 public:
     using Callback = std::function<void(Button*)>;
@@ -66,6 +64,7 @@ public:
 
 protected:
     TopBar() = default;
+    friend struct game::Construct;
 
 private:
     void applyButtonState();

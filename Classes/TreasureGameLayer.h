@@ -12,4 +12,5 @@ public:
 
 protected:
     TreasureGameLayer();
+    friend struct game::Construct;
 };

@@ -1,29 +1,12 @@
 // Every seed of the parser's fuzz corpus, run once through the fuzz target's own body.
 #include "../../fuzz/targets/parse.h"
 
-#include <gtest/gtest.h>
+#include "FuzzSeeds.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
+#include <gtest/gtest.h>
 
 namespace {
 
-TEST(FuzzSeeds, Parse) {
-    std::string folder = std::string(PROJECT_SOURCE_DIR_PATH) + "/fuzz/corpus/parse";
-    int seeds = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (!entry.is_regular_file()) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        std::string data = bytes.str();
-        const char* problem = fuzz::parseOne(reinterpret_cast<const uint8_t*>(data.data()), data.size());
-        EXPECT_EQ(problem, nullptr) << entry.path() << ": " << problem;
-        ++seeds;
-    }
-    EXPECT_GT(seeds, 0) << "no seeds in " << folder;
-}
+TEST(FuzzSeeds, Parse) { testsupport::runFuzzSeeds("parse", fuzz::parseOne); }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the screen tests: a running scene holding one base screen, the player packet,
 // and lookups of buttons and labels in a subtree.
+#include "BaseScreen.h"
 #include "CommonLayer.h"
 #include "GameLinks.h"
 #include "GameTest.h"
@@ -30,10 +31,7 @@ protected:
 
     // Builds the screen in the current window and runs its scene.
     CommonLayer* startScreen() {
-        engine::Scene* scene = engine::Scene::create();
-        screen = CommonLayer::create();
-        scene->addChild(screen);
-        runScene(scene);
+        runScene(testsupport::baseScreenScene(screen));
         return screen;
     }
 

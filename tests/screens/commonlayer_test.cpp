@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -253,21 +254,7 @@ TEST_F(BackKey, OnePressOpensOneAlertHoweverManyLayersListen) {
     EXPECT_EQ(alerts.size(), 2u);
 }
 
-TEST_F(BackKey, ReachesTheScreenBelowAModalLayer) {
-    CommonLayer* layer = startScreen();
-    layer->addChild(ModalLayer::create(), 300);
-    touches.key(KeyCode::KEY_BACK);
-    EXPECT_EQ(alerts.size(), 1u);
-}
-
-TEST_F(BackKey, ModalLayerAloneListensForNoKey) {
-    Scene* scene = Scene::create();
-    scene->addChild(ModalLayer::create());
-    scene->addChild(PopupLayer::create(nullptr, PopupMessage("t", "x"), false, 0));
-    runScene(scene);
-    touches.key(KeyCode::KEY_BACK);
-    EXPECT_TRUE(alerts.empty());
-}
+// Popups leave the key to the screen below: see PopupKinds in popup_test.cpp.
 
 TEST_F(BackKey, ALayerOffTheStageHearsNothingAndOnceWhenBack) {
     Scene* scene = Scene::create();
@@ -284,6 +271,56 @@ TEST_F(BackKey, ALayerOffTheStageHearsNothingAndOnceWhenBack) {
     touches.key(KeyCode::KEY_BACK);
     EXPECT_EQ(alerts.size(), 1u);
     EXPECT_EQ(Director::getInstance()->getEventDispatcher()->listenerCount(), 1u);
+    layer->release();
+}
+
+// ---- Two-phase construction
+
+// A layer that counts its inits and fails the ones it is told to.
+class CountedLayer : public CommonLayer {
+public:
+    static CountedLayer* create(bool ok, int* inits) { return game::create<CountedLayer>(ok, inits); }
+    using CommonLayer::init;
+    bool init(bool ok, int* inits) {
+        ++*inits;
+        return ok && CommonLayer::init();
+    }
+
+protected:
+    CountedLayer() = default;
+    friend struct game::Construct;
+};
+
+TEST_F(ScreenTest, CreateHandsBackAnAutoreleasedLayerOrNothing) {
+    int inits = 0;
+    const long live = Ref::liveCount();
+    EXPECT_EQ(CountedLayer::create(false, &inits), nullptr);
+    EXPECT_EQ(game::scene<CountedLayer>(false, &inits), nullptr) << "a scene without its layer";
+    EXPECT_EQ(inits, 2);
+    EXPECT_EQ(Ref::liveCount(), live) << "a failed init left its layer behind";
+
+    CountedLayer* layer = CountedLayer::create(true, &inits);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->getReferenceCount(), 1u);
+    EXPECT_TRUE(AutoreleasePool::contains(layer));
+
+    Scene* scene = game::scene<CountedLayer>(true, &inits);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(all<CountedLayer>(scene).size(), 1u);
+    EXPECT_EQ(inits, 4);
+}
+
+// ---- Life token
+
+TEST_F(ScreenTest, LifeTokenEndsWhenTheLayerLeavesTheStage) {
+    CommonLayer* layer = startScreen();
+    layer->retain();
+    std::weak_ptr<void> watched = layer->lifeToken.watch();
+    frames.step();
+    EXPECT_FALSE(watched.expired()) << "the token ended while the screen was up";
+    layer->removeFromParentAndCleanup(true);
+    EXPECT_TRUE(watched.expired());
+    EXPECT_FALSE(layer->lifeToken.isValid());
     layer->release();
 }
 

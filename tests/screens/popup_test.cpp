@@ -1,17 +1,24 @@
 #include "CaseName.h"
 #include "ScreenFixture.h"
 
+#include "CollectionDetailLayer.h"
 #include "ModalLayer.h"
+#include "PopupBase.h"
 #include "PopupLayer.h"
 #include "PopupMessage.h"
+#include "SettingLayer.h"
 
 #include "base/Director.h"
 #include "base/Log.h"
+#include "input/EventDispatcher.h"
+#include "input/KeyCode.h"
 #include "media/SpriteFrameCache.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <vector>
 
 using namespace engine;
 using screens_test::all;
@@ -73,20 +80,6 @@ TEST_F(PopupTest, ModalLayerSwallowsEveryTouchButLetsItsOwnButtonsHaveThem) {
     EXPECT_EQ(ownPresses, 1);
 
     modal->menuActionClose();
-    EXPECT_TRUE(all<ModalLayer>(screen).empty());
-    touches.tapNode(below);
-    EXPECT_EQ(belowPresses, 1);
-}
-
-TEST_F(PopupTest, ModalCloseButtonRemovesItsOwnLayer) {
-    ModalLayer* modal = ModalLayer::create();
-    Button* close = Button::create("ui/btn_b.png", [modal](Button*) { modal->menuActionClose(); }, Button::Type::JELLY);
-    close->setPosition(480, 320);
-    modal->rootNode->addChild(close);
-    screen->addChild(modal, 300);
-    frames.step();
-    touches.tapNode(close); // the handler removes the button's own layer
-    frames.step();
     EXPECT_TRUE(all<ModalLayer>(screen).empty());
     touches.tapNode(below);
     EXPECT_EQ(belowPresses, 1);
@@ -284,14 +277,162 @@ TEST_F(PopupTest, HandlerRunOutsideATouchMayRemoveTheScreenToo) {
     EXPECT_TRUE(all<CommonLayer>(Director::getInstance()->getRunningScene()).empty());
 }
 
-TEST_F(PopupTest, PopInGrowsTheBackgroundFromNothing) {
-    PopupLayer* box = PopupLayer::create(nullptr, PopupMessage("t", "x"), false, 0);
-    screen->addChild(box, 10);
-    EXPECT_EQ(box->background->getScale(), 0);
+// ---- Popup base: every popup kind closes from its own button, leaves the back key to the
+// screen below and pops its panel in.
+
+// The least popup: a panel and a button whose handler closes the popup.
+class BarePopup : public PopupBase {
+public:
+    static BarePopup* create() { return game::create<BarePopup>(); }
+    bool init() override {
+        if (!CommonLayer::init()) return false;
+        panel = Sprite::create("ui/popup_bg_s.png");
+        if (!panel) return false;
+        panel->setPosition(480, 320);
+        rootNode->addChild(panel);
+        closeButton = Button::create("ui/btn_close.png", [this](Button*) { close(); }, Button::Type::JELLY);
+        if (!closeButton) return false;
+        closeButton->setPosition(60, 60);
+        panel->addChild(closeButton);
+        popIn(panel);
+        return true;
+    }
+    Sprite* panel = nullptr;
+    Button* closeButton = nullptr;
+};
+
+struct PopupKind {
+    const char* name;
+    PopupBase* (*make)();
+    // The button whose handler closes the popup.
+    Button* (*closer)(PopupBase*);
+    // The panel that pops in; null when the popup has none of its own.
+    Node* (*panel)(PopupBase*);
+};
+
+void PrintTo(const PopupKind& kind, std::ostream* out) { *out << kind.name; }
+
+Button* firstButton(PopupBase* popup) { return all<Button>(popup).at(0); }
+
+Node* firstPanel(PopupBase* popup) { return all<Sprite>(popup->rootNode).at(0); }
+
+const PopupKind kPopupKinds[] = {
+    {"Bare", [] { return static_cast<PopupBase*>(BarePopup::create()); },
+     [](PopupBase* p) { return static_cast<BarePopup*>(p)->closeButton; }, firstPanel},
+    {"Modal",
+     [] {
+         ModalLayer* modal = ModalLayer::create();
+         Button* close =
+             Button::create("ui/btn_b.png", [modal](Button*) { modal->menuActionClose(); }, Button::Type::JELLY);
+         close->setPosition(480, 320);
+         modal->rootNode->addChild(close);
+         return static_cast<PopupBase*>(modal);
+     },
+     firstButton, nullptr},
+    {"MessageBox", [] { return static_cast<PopupBase*>(PopupLayer::create(nullptr, PopupMessage("t", "x"), false, 0)); },
+     firstButton, [](PopupBase* p) { return static_cast<Node*>(static_cast<PopupLayer*>(p)->background); }},
+    {"Settings", [] { return static_cast<PopupBase*>(SettingLayer::create()); }, firstButton, firstPanel},
+    {"CollectionAward", [] { return static_cast<PopupBase*>(CollectionDetailLayer::create(1, -1, 0)); },
+     [](PopupBase* p) { return static_cast<CollectionDetailLayer*>(p)->closeButton; }, nullptr},
+};
+
+class PopupKinds : public PopupTest, public ::testing::WithParamInterface<PopupKind> {
+protected:
+    void SetUp() override {
+        PopupTest::SetUp();
+        GameLinks::get().showAlert = [this](const std::string&, const std::string&, const std::string&,
+                                            std::function<void()>, const std::string&,
+                                            std::function<void()>) { ++alerts; };
+    }
+    PopupBase* make() {
+        PopupBase* popup = GetParam().make();
+        EXPECT_NE(popup, nullptr);
+        return popup;
+    }
+    int alerts = 0;
+};
+
+std::string kindName(const ::testing::TestParamInfo<PopupKind>& info) { return info.param.name; }
+
+TEST_P(PopupKinds, ClosesFromItsOwnButtonsHandler) {
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    const std::size_t listeners = dispatcher->listenerCount();
+    PopupBase* popup = make();
+    ASSERT_NE(popup, nullptr);
+    screen->addChild(popup, 300);
+    frames.advance(0.5);
+    touches.tapNode(below);
+    EXPECT_EQ(belowPresses, 0) << "a touch went through the popup";
+
+    Button* close = GetParam().closer(popup);
+    ASSERT_NE(close, nullptr);
+    touches.tapNode(close); // the handler removes the button's own popup
+    frames.step();
+    EXPECT_TRUE(all<PopupBase>(screen).empty());
+    EXPECT_EQ(dispatcher->listenerCount(), listeners) << "the popup left a listener behind";
+    touches.tapNode(below);
+    EXPECT_EQ(belowPresses, 1);
+}
+
+TEST_P(PopupKinds, LeavesTheBackKeyToTheScreenBelow) {
+    PopupBase* alone = make();
+    ASSERT_NE(alone, nullptr);
+    EXPECT_FALSE(alone->wantsBackKey());
+    Scene* scene = Scene::create();
+    scene->addChild(alone);
+    runScene(scene);
+    touches.key(KeyCode::KEY_BACK);
+    EXPECT_EQ(alerts, 0) << "a popup opened the exit alert";
+
+    startScreen();
+    screen->addChild(make(), 300);
+    frames.step();
+    touches.key(KeyCode::KEY_BACK);
+    EXPECT_EQ(alerts, 1) << "the screen below did not hear the key, or heard it twice";
+}
+
+// The kinds with a panel of their own.
+class PopupPanels : public PopupKinds {};
+
+std::vector<PopupKind> kindsWithPanels() {
+    std::vector<PopupKind> kinds;
+    for (const PopupKind& kind : kPopupKinds)
+        if (kind.panel) kinds.push_back(kind);
+    return kinds;
+}
+
+TEST_P(PopupPanels, PanelPopsInFromNothing) {
+    PopupBase* popup = make();
+    ASSERT_NE(popup, nullptr);
+    Node* panel = GetParam().panel(popup);
+    ASSERT_NE(panel, nullptr);
+    screen->addChild(popup, 10);
+    EXPECT_EQ(panel->getScale(), 0);
     frames.advance(0.15);
-    EXPECT_GT(box->background->getScale(), 1.0f);
+    EXPECT_GT(panel->getScale(), 1.0f);
     frames.advance(0.3);
-    EXPECT_FLOAT_EQ(box->background->getScale(), 1.0f);
+    EXPECT_FLOAT_EQ(panel->getScale(), 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PopupKinds, ::testing::ValuesIn(kPopupKinds), kindName);
+INSTANTIATE_TEST_SUITE_P(Kinds, PopupPanels, ::testing::ValuesIn(kindsWithPanels()), kindName);
+
+TEST_F(PopupTest, PopInSwellsDipsAndSettlesWhileFadingIn) {
+    Sprite* panel = Sprite::create("ui/popup_bg_s.png");
+    ASSERT_NE(panel, nullptr);
+    panel->setOpacity(0);
+    screen->rootNode->addChild(panel);
+    PopupBase::popIn(panel);
+    EXPECT_EQ(panel->getScale(), 0);
+    frames.advance(0.15);
+    EXPECT_NEAR(panel->getScale(), 1.1f, 0.01f);
+    EXPECT_GT(panel->getOpacity(), 0);
+    EXPECT_LT(panel->getOpacity(), 255);
+    frames.advance(0.1);
+    EXPECT_NEAR(panel->getScale(), 0.95f, 0.01f);
+    frames.advance(0.1);
+    EXPECT_FLOAT_EQ(panel->getScale(), 1.0f);
+    EXPECT_EQ(panel->getOpacity(), 255);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // JVM with the stand-in activity, the loopback HTTP server, small file helpers.
 #include "../http/HttpTestServer.h"
 
+#include "BaseScreen.h"
 #include "CommonLayer.h"
 #include "GameTest.h"
 #include "JvmFixture.h"
@@ -74,10 +75,7 @@ protected:
     }
 
     CommonLayer* startScreen() {
-        engine::Scene* scene = engine::Scene::create();
-        screen = CommonLayer::create();
-        scene->addChild(screen);
-        runScene(scene);
+        runScene(testsupport::baseScreenScene(screen));
         return screen;
     }
 

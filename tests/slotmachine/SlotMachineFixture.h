@@ -55,6 +55,12 @@ inline int spritesShowing(engine::Node* root, const std::string& fileTail) {
     return count;
 }
 
+// The count label of the machine's free-spin bar; null without the bar or its label.
+inline engine::Label* freeSpinCounter(SlotGameScene* machine) {
+    engine::Node* bar = machine->rootNode->getChildByTag(TAG_FREE_SPIN_BAR);
+    return bar ? dynamic_cast<engine::Label*>(bar->getChildByTag(TAG_FREE_SPIN_COUNT)) : nullptr;
+}
+
 // The switches as a player who never turned them off has them.
 inline void switchesOn() {
     StaticVars::s_isSoundOn = true;

@@ -14,6 +14,9 @@
 #include "SlotSprite.h"
 #include "TopBar.h"
 
+#include "base/Director.h"
+#include "input/EventDispatcher.h"
+#include "input/KeyCode.h"
 #include "platform/Audio.h"
 
 #include <gtest/gtest.h>
@@ -218,9 +221,8 @@ TEST_F(SlotResultTest, FreeSpinSeriesStartsGoesOnAndEndsWithItsPopup) {
     user->freeSpin[0] = 5;
     show(scatter);
     ASSERT_TRUE(machine->isFreeSpin);
-    engine::Node* bar = machine->rootNode->getChildByTag(TAG_FREE_SPIN_BAR);
-    ASSERT_NE(bar, nullptr);
-    auto* counter = dynamic_cast<engine::Label*>(bar->getChildByTag(TAG_FREE_SPIN_COUNT));
+    ASSERT_NE(machine->rootNode->getChildByTag(TAG_FREE_SPIN_BAR), nullptr);
+    engine::Label* counter = freeSpinCounter(machine);
     ASSERT_NE(counter, nullptr);
     EXPECT_EQ(counter->getString(), "5");
     EXPECT_EQ(effectsPlayed("sounds/scatter.mp3"), 1);
@@ -427,6 +429,38 @@ TEST_F(SlotResultTest, DoubleUpInAutoModeSpinsTwoSecondsAfterItsReturn) {
     EXPECT_FALSE(machine->slotPanel->running);
     frames.advance(0.2);
     EXPECT_TRUE(machine->slotPanel->running);
+}
+
+TEST_F(SlotResultTest, BonusAndDoubleUpGamesLeaveTheBackKeyToTheMachine) {
+    ASSERT_NE(open(2), nullptr);
+    int alerts = 0;
+    GameLinks::get().showAlert = [&alerts](const std::string&, const std::string&, const std::string&,
+                                           std::function<void()>, const std::string&,
+                                           std::function<void()>) { ++alerts; };
+    machine->totalWin = 200;
+    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    const std::function<engine::Node*()> makers[] = {[this] { return machine->createBonusGame(); },
+                                                      [this] { return DoubleGameLayer::create(machine); }};
+    for (const auto& make : makers) {
+        engine::Node* game = make();
+        ASSERT_NE(game, nullptr);
+        machine->getParent()->addChild(game, ZORDER_BONUS_GAME);
+        frames.step();
+        // With the machine and its top bar deaf, only the game could answer the key.
+        dispatcher->pauseEventListenersForTarget(machine);
+        dispatcher->pauseEventListenersForTarget(machine->topBar);
+        touches.key(engine::KeyCode::KEY_BACK);
+        EXPECT_EQ(alerts, 0) << "the game opened the exit alert";
+        dispatcher->resumeEventListenersForTarget(machine);
+        dispatcher->resumeEventListenersForTarget(machine->topBar);
+        frames.step();
+        touches.key(engine::KeyCode::KEY_BACK);
+        EXPECT_EQ(alerts, 1) << "the machine below the game did not hear the key once";
+        alerts = 0;
+        game->removeFromParentAndCleanup(true);
+        frames.step();
+    }
+    GameLinks::get().showAlert = nullptr;
 }
 
 // ---- Share posts

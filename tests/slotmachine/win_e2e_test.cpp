@@ -174,9 +174,8 @@ TEST_F(SlotServer2Test, FiveOfAKindThenAFreeSpinSeriesToItsPopup) {
     EXPECT_EQ(shown(), Show::FiveOfAKind);
     ASSERT_TRUE(spin()); // three scatters
     ASSERT_TRUE(machine->isFreeSpin);
-    engine::Node* bar = machine->rootNode->getChildByTag(TAG_FREE_SPIN_BAR);
-    ASSERT_NE(bar, nullptr);
-    auto* counter = dynamic_cast<engine::Label*>(bar->getChildByTag(TAG_FREE_SPIN_COUNT));
+    ASSERT_NE(machine->rootNode->getChildByTag(TAG_FREE_SPIN_BAR), nullptr);
+    engine::Label* counter = freeSpinCounter(machine);
     ASSERT_NE(counter, nullptr);
     EXPECT_EQ(counter->getString(), "5");
     const long long coinsAtStart = StaticVars::s_userPacket->coins;
@@ -189,8 +188,7 @@ TEST_F(SlotServer2Test, FiveOfAKindThenAFreeSpinSeriesToItsPopup) {
         ASSERT_TRUE(awaitResult(before)) << "free spin " << i;
         EXPECT_EQ(StaticVars::s_userPacket->coins, coinsAtStart) << "free spins cost nothing";
         if (!machine->isFreeSpin) continue;
-        if (engine::Node* b = machine->rootNode->getChildByTag(TAG_FREE_SPIN_BAR))
-            if (auto* c = dynamic_cast<engine::Label*>(b->getChildByTag(TAG_FREE_SPIN_COUNT))) counts.push_back(c->getString());
+        if (engine::Label* c = freeSpinCounter(machine)) counts.push_back(c->getString());
     }
     EXPECT_EQ(counts, (std::vector<std::string>{"4", "3", "2", "1"}));
     ASSERT_TRUE(waitFor([&] { return machine->getChildByTag(TAG_FREE_SPIN_RESULT) != nullptr; }, 5));
