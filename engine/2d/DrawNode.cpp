@@ -25,7 +25,7 @@ void DrawNode::drawSegment(const Vec2& from, const Vec2& to, float radius, const
 void DrawNode::draw(Renderer* renderer, const Transform& transform, uint32_t) {
     if (!renderer) return;
     for (const Segment& s : _segments) {
-        FrameEntry entry = FrameEntry::make(this, transform, DrawKind::DrawSegment);
+        FrameEntry& entry = renderer->addDraw(this, transform, DrawKind::DrawSegment);
         entry.from = transform.apply(s.from);
         entry.to = transform.apply(s.to);
         entry.radius = s.radius;
@@ -38,7 +38,6 @@ void DrawNode::draw(Renderer* renderer, const Transform& transform, uint32_t) {
         entry.quad[1] = Vec2(x1, y0);
         entry.quad[2] = Vec2(x1, y1);
         entry.quad[3] = Vec2(x0, y1);
-        renderer->addDraw(entry);
     }
 }
 

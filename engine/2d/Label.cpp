@@ -266,6 +266,7 @@ void Label::setAlignment(TextHAlignment hAlign, TextVAlignment vAlign) {
 }
 
 void Label::updateContent() {
+    _drawnStale = true;
     const float size = getFontSize();
     const Metric m{getFontAdvanceFactor(getFontName()) * size, _kerning};
     const float lineHeight = kLineHeight * size;
@@ -325,17 +326,19 @@ void Label::updateContent() {
 
 void Label::draw(Renderer* renderer, const Transform& transform, uint32_t) {
     if (!renderer || _text.empty()) return;
-    FrameEntry entry = FrameEntry::make(this, transform, DrawKind::Label);
+    FrameEntry& entry = renderer->addDraw(this, transform, DrawKind::Label);
     // Shared copies, renewed only when the text or the font changed since the last draw.
-    if (_drawnText != _text) _drawnText = SharedString(_text);
-    if (_drawnFont != getFontName()) _drawnFont = SharedString(getFontName());
+    if (_drawnStale) {
+        if (_drawnText != _text) _drawnText = SharedString(_text);
+        if (_drawnFont != getFontName()) _drawnFont = SharedString(getFontName());
+        _drawnStale = false;
+    }
     entry.text = _drawnText;
     entry.font = _drawnFont;
     entry.fontSize = getFontSize();
     entry.outlineWidth = _outline;
     entry.textColor = getDisplayedTextColor();
     for (const Rect& r : _lineRects) entry.lineRects.push_back(transform.apply(r));
-    renderer->addDraw(std::move(entry));
 }
 
 } // namespace engine

@@ -116,6 +116,7 @@ protected:
 
     std::string _text;
     SharedString _drawnText, _drawnFont; // what the last draw recorded
+    bool _drawnStale = true;             // text or font may have changed since the last draw
     bool _isTTF = false;
     TTFConfig _ttf;
     std::string _systemFont = "Arial";

@@ -46,8 +46,7 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height) 
 
 void LayerColor::draw(Renderer* renderer, const Transform& transform, uint32_t) {
     // Recorded even when fully transparent: tests read the opacity of the screens' base layers.
-    FrameEntry e = FrameEntry::make(this, transform, DrawKind::ColorLayer);
-    renderer->addDraw(std::move(e));
+    renderer->addDraw(this, transform, DrawKind::ColorLayer);
 }
 
 } // namespace engine

@@ -194,12 +194,11 @@ void ParticleSystem::resetSystem() {
 
 void ParticleSystem::draw(Renderer* renderer, const Transform& transform, uint32_t) {
     if (!renderer || !_active) return;
-    FrameEntry entry = FrameEntry::make(this, transform, DrawKind::Particles);
+    FrameEntry& entry = renderer->addDraw(this, transform, DrawKind::Particles);
     if (_texture) entry.texture = _texture->getPathShared();
     entry.startColor = _startColor;
     entry.endColor = _endColor;
     entry.blend = _blend;
-    renderer->addDraw(std::move(entry));
 }
 
 ParticleSystemQuad* ParticleSystemQuad::create() {

@@ -70,7 +70,7 @@ Rect ProgressTimer::getVisibleRect() const {
 
 void ProgressTimer::draw(Renderer* renderer, const Transform& transform, uint32_t) {
     if (!renderer || !_sprite) return;
-    FrameEntry entry = FrameEntry::make(this, transform, DrawKind::ProgressTimer);
+    FrameEntry& entry = renderer->addDraw(this, transform, DrawKind::ProgressTimer);
     if (Texture2D* texture = _sprite->getTexture()) entry.texture = texture->getPathShared();
     if (SpriteFrame* frame = _sprite->getSpriteFrame()) entry.frameName = frame->getNameShared();
     entry.flippedX = _sprite->isFlippedX();
@@ -84,7 +84,6 @@ void ProgressTimer::draw(Renderer* renderer, const Transform& transform, uint32_
     entry.quad[3] = transform.apply(Vec2(visible.getMinX(), visible.getMaxY()));
     entry.worldRect = transform.apply(visible);
     entry.visibleRect = entry.worldRect;
-    renderer->addDraw(std::move(entry));
 }
 
 } // namespace engine

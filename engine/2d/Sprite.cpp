@@ -163,7 +163,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
 
 void Sprite::draw(Renderer* renderer, const Transform& transform, uint32_t) {
     if (!renderer || (!_texture && !_spriteFrame)) return;
-    FrameEntry entry = FrameEntry::make(this, transform, DrawKind::Sprite);
+    FrameEntry& entry = renderer->addDraw(this, transform, DrawKind::Sprite);
     if (_texture) entry.texture = _texture->getPathShared();
     if (_spriteFrame != _drawnFrame || SpriteFrame::nameChanges() != _drawnNameChanges) {
         _drawnFrame = _spriteFrame;
@@ -174,7 +174,6 @@ void Sprite::draw(Renderer* renderer, const Transform& transform, uint32_t) {
     entry.flippedX = _flippedX;
     entry.flippedY = _flippedY;
     entry.blend = _blend;
-    renderer->addDraw(std::move(entry));
 }
 
 } // namespace engine

@@ -86,10 +86,9 @@ void TransitionFade::visit(Renderer* renderer, const Transform& parentTransform,
     // The quad is this node's own draw: colour and opacity of the current time.
     _realColor = _displayedColor = _quadColor;
     _realOpacity = _displayedOpacity = getQuadOpacity();
-    FrameEntry e = FrameEntry::make(this, transform, DrawKind::TransitionQuad);
+    FrameEntry& e = renderer->addDraw(this, transform, DrawKind::TransitionQuad);
     e.color = _quadColor;
     e.opacity = _displayedOpacity;
-    renderer->addDraw(std::move(e));
     director->popMatrix();
 }
 

@@ -15,6 +15,23 @@ public:
     SharedString(const std::string& text);
     SharedString(std::string&& text);
     SharedString(const char* text);
+    SharedString(const SharedString&) = default;
+    SharedString(SharedString&&) noexcept = default;
+    // Assigning the instance already held costs nothing: no count is touched.
+    SharedString& operator=(const SharedString& other) {
+        if (_text != other._text) {
+            _text = other._text;
+            _own = other._own;
+        }
+        return *this;
+    }
+    SharedString& operator=(SharedString&& other) noexcept {
+        if (_text != other._text) {
+            _text = other._text;
+            _own = std::move(other._own);
+        }
+        return *this;
+    }
     // The one shared instance of `text`; interned names live as long as the process.
     static SharedString intern(const std::string& text);
 

@@ -12,6 +12,8 @@ class WeakNodeRef {
 public:
     WeakNodeRef() = default;
     explicit WeakNodeRef(Node* node);
+    // Watches `node` from now on (its current registry serial).
+    void reset(Node* node);
     Node* get() const; // null once the node is destroyed
     bool operator==(const Node* n) const { return get() == n; }
 

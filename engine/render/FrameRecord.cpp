@@ -8,22 +8,56 @@ namespace engine {
 
 FrameEntry FrameEntry::make(const Node* node, const Transform& worldTransform, DrawKind kind) {
     FrameEntry e;
-    e.kind = kind;
-    if (!node) return e;
-    e.node = WeakNodeRef(const_cast<Node*>(node));
-    e.className = node->getDescriptionShared();
-    e.tag = node->getTag();
-    e.tagPath = node->getTagPathShared();
-    const Size& size = node->getContentSize();
-    e.quad[0] = worldTransform.apply(Vec2(0, 0));
-    e.quad[1] = worldTransform.apply(Vec2(size.width, 0));
-    e.quad[2] = worldTransform.apply(Vec2(size.width, size.height));
-    e.quad[3] = worldTransform.apply(Vec2(0, size.height));
-    e.worldRect = worldTransform.apply(Rect(0, 0, size.width, size.height));
-    e.color = node->getDisplayedColor();
-    e.opacity = node->getDisplayedOpacity();
-    e.globalZ = node->getGlobalZOrder();
+    e.assign(node, worldTransform, kind);
     return e;
+}
+
+void FrameEntry::assign(const Node* node, const Transform& worldTransform, DrawKind drawKind) {
+    static const SharedString none;
+    kind = drawKind;
+    texture = none;
+    frameName = none;
+    text = none;
+    font = none;
+    fontSize = 0;
+    outlineWidth = 0;
+    textColor = Color4B();
+    lineRects.clear();
+    flippedX = flippedY = false;
+    scissorEnabled = false;
+    scissorRect = Rect();
+    visibleRect = Rect();
+    from = to = Vec2();
+    radius = 0;
+    segmentColor = startColor = endColor = Color4F();
+    blend = BlendFunc();
+    order = 0;
+    frameNumber = 0;
+    if (!node) {
+        this->node.reset(nullptr);
+        className = none;
+        tag = -1;
+        tagPath = none;
+        for (Vec2& corner : quad) corner = Vec2();
+        worldRect = Rect();
+        color = Color3B();
+        opacity = 255;
+        globalZ = 0;
+        return;
+    }
+    this->node.reset(const_cast<Node*>(node));
+    className = node->getDescriptionShared();
+    tag = node->getTag();
+    tagPath = node->getTagPathShared();
+    const Size& size = node->getContentSize();
+    quad[0] = worldTransform.apply(Vec2(0, 0));
+    quad[1] = worldTransform.apply(Vec2(size.width, 0));
+    quad[2] = worldTransform.apply(Vec2(size.width, size.height));
+    quad[3] = worldTransform.apply(Vec2(0, size.height));
+    worldRect = worldTransform.apply(Rect(0, 0, size.width, size.height));
+    color = node->getDisplayedColor();
+    opacity = node->getDisplayedOpacity();
+    globalZ = node->getGlobalZOrder();
 }
 
 namespace {

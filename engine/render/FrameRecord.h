@@ -60,6 +60,9 @@ struct FrameEntry {
     // An entry for a node's draw: node handle, class name, tag and tag path, the quad of its content
     // rect (0, 0, w, h) through the world transform, displayed colour and opacity, global z.
     static FrameEntry make(const Node* node, const Transform& worldTransform, DrawKind kind);
+    // Makes this entry what make() returns, in place: strings already held stay untouched, the
+    // line rects keep their room.
+    void assign(const Node* node, const Transform& worldTransform, DrawKind kind);
 };
 
 // The draws of one frame (or of one render texture), in execution order.

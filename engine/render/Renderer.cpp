@@ -57,9 +57,18 @@ struct Renderer::Impl {
         // (custom commands record nothing) and needs no sort, execution order is queueing order:
         // the vector then becomes the record's entries as it is, stamped in place, instead of
         // every entry being copied again.
+        // Only the first `count` are queued; the slots after them hold entries of an earlier frame,
+        // kept so that a steady frame assigns its entries over the same ones instead of building
+        // and destroying each (their strings' counts live all over memory).
         std::vector<FrameEntry> pending;
         bool inQueueOrder = true;
         bool inPlace = false; // set while executing: `pending` is the record's storage
+        std::size_t count = 0;
+
+        FrameEntry& nextSlot() {
+            if (count == pending.size()) pending.emplace_back();
+            return pending[count++];
+        }
     };
     FrameRecord frame;
     std::vector<Level> levels;
@@ -98,12 +107,17 @@ struct Renderer::Impl {
             level.inQueueOrder = false;
         }
         level.record->frameNumber = Director::getInstance()->getTotalFrames();
+        level.pending.resize(level.count);
         level.inPlace = level.inQueueOrder && level.record->entries.empty();
-        if (level.inPlace) level.record->entries.swap(level.pending);
+        if (level.inPlace)
+            level.record->entries.swap(level.pending);
+        else
+            level.record->entries.reserve(level.record->entries.size() + level.count);
         executing.push_back(&level);
         for (RenderCommand* command : level.queue) command->execute(renderer);
         executing.pop_back();
         level.pending.clear();
+        level.count = 0;
     }
 };
 
@@ -127,10 +141,24 @@ void Renderer::addDraw(FrameEntry&& entry) {
     Impl::PendingDraw& draw = m.draws[m.used++];
     Impl::Level& level = m.levels.back();
     draw.impl = &m;
-    draw.index = level.pending.size();
+    draw.index = level.count;
     draw.setGlobalOrder(entry.globalZ);
-    level.pending.push_back(std::move(entry));
+    level.nextSlot() = std::move(entry);
     level.queue.push_back(&draw);
+}
+
+FrameEntry& Renderer::addDraw(const Node* node, const Transform& worldTransform, DrawKind kind) {
+    Impl& m = *_impl;
+    if (m.used == m.draws.size()) m.draws.emplace_back();
+    Impl::PendingDraw& draw = m.draws[m.used++];
+    Impl::Level& level = m.levels.back();
+    draw.impl = &m;
+    draw.index = level.count;
+    FrameEntry& entry = level.nextSlot();
+    entry.assign(node, worldTransform, kind);
+    draw.setGlobalOrder(entry.globalZ);
+    level.queue.push_back(&draw);
+    return entry;
 }
 
 void Renderer::render() {
@@ -140,13 +168,24 @@ void Renderer::render() {
     }
     Impl::Level level = std::move(_impl->levels.back());
     _impl->levels.back() = {&_impl->frame, {}, {}};
-    _impl->frame.clear();
+    // The last frame's entries become the next frame's slots (when this one takes the pending
+    // ones as they are); otherwise they go and the record keeps their room.
+    std::vector<FrameEntry> spare;
+    if (level.inQueueOrder)
+        spare.swap(_impl->frame.entries);
+    else
+        _impl->frame.clear();
     _impl->execute(*this, level);
     // The next frame's queue and pending entries keep this one's room.
     level.queue.clear();
     Impl::Level& next = _impl->levels.back();
     if (next.queue.empty()) next.queue.swap(level.queue);
-    if (next.pending.empty()) next.pending.swap(level.pending);
+    if (next.count == 0) {
+        if (spare.capacity() > level.pending.capacity())
+            next.pending.swap(spare);
+        else
+            next.pending.swap(level.pending);
+    }
     _impl->releaseCopies();
 }
 
@@ -155,6 +194,7 @@ void Renderer::clear() {
     Impl::Level& level = _impl->levels.back();
     level.queue.clear();
     level.pending.clear();
+    level.count = 0;
     level.inQueueOrder = true;
     _impl->releaseCopies();
 }

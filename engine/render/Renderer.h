@@ -49,6 +49,9 @@ public:
     // Queues a copy of the entry as a draw (for nodes that keep no command of their own).
     void addDraw(const FrameEntry& entry);
     void addDraw(FrameEntry&& entry);
+    // Queues a draw of `node`: an entry as FrameEntry::make makes it, filled in a slot kept from an
+    // earlier frame, for the caller to complete. The reference holds until the next draw is queued.
+    FrameEntry& addDraw(const Node* node, const Transform& worldTransform, DrawKind kind);
     // Executes the queue into the frame record and clears the queue.
     void render();
     void clear();
