@@ -81,6 +81,19 @@ struct Renderer::Impl {
 
     Impl() { levels.push_back({&frame, {}, {}}); }
 
+    // Queues a draw command over the current level's next entry slot; the caller fills the slot,
+    // then gives the command the slot's global order.
+    PendingDraw& queueDraw(FrameEntry*& slot) {
+        if (used == draws.size()) draws.emplace_back();
+        PendingDraw& draw = draws[used++];
+        Level& level = levels.back();
+        draw.impl = this;
+        draw.index = level.count;
+        slot = &level.nextSlot();
+        level.queue.push_back(&draw);
+        return draw;
+    }
+
     // Once nothing is queued anywhere, every command is free again.
     void releaseCopies() {
         if (executing.empty() && levels.size() == 1 && levels.back().queue.empty()) used = 0;
@@ -136,29 +149,18 @@ void Renderer::addCommand(RenderCommand* command) {
 void Renderer::addDraw(const FrameEntry& entry) { addDraw(FrameEntry(entry)); }
 
 void Renderer::addDraw(FrameEntry&& entry) {
-    Impl& m = *_impl;
-    if (m.used == m.draws.size()) m.draws.emplace_back();
-    Impl::PendingDraw& draw = m.draws[m.used++];
-    Impl::Level& level = m.levels.back();
-    draw.impl = &m;
-    draw.index = level.count;
-    draw.setGlobalOrder(entry.globalZ);
-    level.nextSlot() = std::move(entry);
-    level.queue.push_back(&draw);
+    FrameEntry* slot = nullptr;
+    Impl::PendingDraw& draw = _impl->queueDraw(slot);
+    *slot = std::move(entry);
+    draw.setGlobalOrder(slot->globalZ);
 }
 
 FrameEntry& Renderer::addDraw(const Node* node, const Transform& worldTransform, DrawKind kind) {
-    Impl& m = *_impl;
-    if (m.used == m.draws.size()) m.draws.emplace_back();
-    Impl::PendingDraw& draw = m.draws[m.used++];
-    Impl::Level& level = m.levels.back();
-    draw.impl = &m;
-    draw.index = level.count;
-    FrameEntry& entry = level.nextSlot();
-    entry.assign(node, worldTransform, kind);
-    draw.setGlobalOrder(entry.globalZ);
-    level.queue.push_back(&draw);
-    return entry;
+    FrameEntry* slot = nullptr;
+    Impl::PendingDraw& draw = _impl->queueDraw(slot);
+    slot->assign(node, worldTransform, kind);
+    draw.setGlobalOrder(slot->globalZ);
+    return *slot;
 }
 
 void Renderer::render() {
