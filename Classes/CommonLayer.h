@@ -181,8 +181,9 @@ public:
     static bool onHotelDownloadFinished(WqURLRequest* request, int version);
     // initHotelData as a waiting screen runs it: the busy indicator turns while the pack
     // downloads, `ready` runs once the pack is current, and a failed installation stops the
-    // indicator and shows networkWarning. Nothing runs on a layer that has gone.
-    void installHotelPack(int hotel, std::function<void()> ready);
+    // indicator and shows networkWarning, then runs `failed` (when given) so the screen can take
+    // its buttons back. Nothing runs on a layer that has gone or left the stage.
+    void installHotelPack(int hotel, std::function<void()> ready, std::function<void()> failed = nullptr);
 
 protected:
     CommonLayer() = default;

@@ -206,16 +206,17 @@ bool CommonLayer::onHotelDownloadFinished(WqURLRequest* request, int version) {
     return true;
 }
 
-void CommonLayer::installHotelPack(int hotel, std::function<void()> ready) {
+void CommonLayer::installHotelPack(int hotel, std::function<void()> ready, std::function<void()> failed) {
     WeakNodeRef self(this);
-    PackState state = initHotelData(hotel, [self, ready](bool installed) {
+    PackState state = initHotelData(hotel, [self, ready, failed](bool installed) {
         auto* layer = dynamic_cast<CommonLayer*>(self.get());
-        if (!layer) return; // the screen that waited has gone
+        if (!layer || !layer->lifeToken.isValid()) return; // the screen that waited has gone or left
         layer->stopIndicator();
         if (installed) {
             if (ready) ready();
         } else {
             layer->networkWarning();
+            if (failed) failed();
         }
     });
     switch (state) {
@@ -228,8 +229,10 @@ void CommonLayer::installHotelPack(int hotel, std::function<void()> ready) {
         break;
     case PackState::Failed:
         networkWarning();
+        if (failed) failed();
         break;
     case PackState::Unknown:
+        if (failed) failed();
         break;
     }
 }
