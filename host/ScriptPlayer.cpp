@@ -170,6 +170,7 @@ ScriptPlayer::State ScriptPlayer::afterFrame() {
             _stepStart = std::chrono::steady_clock::now();
             _stepFrames = 0;
             _slotBegun = false;
+            _street = StreetPlayer();
             printLine("step " + step.text);
         } else {
             ++_stepFrames;
@@ -231,6 +232,20 @@ ScriptPlayer::Outcome ScriptPlayer::play(const Step& step) {
         if (SlotPlayer::open(std::atoi(w[2].c_str()), error)) return Outcome::Next;
         if (!error.empty()) return fail(error);
         return stepSeconds() > timeoutOf(step, 3, kDefaultTimeout) ? fail("no player or no such theme yet") : Outcome::Wait;
+    }
+    if (verb == "street") {
+        std::string error;
+        StreetPlayer::Progress progress = StreetPlayer::scrollTo(std::atoi(w[1].c_str()), error);
+        if (progress == StreetPlayer::Progress::Fail) return fail(error);
+        if (progress == StreetPlayer::Progress::Done) return Outcome::Next;
+        return stepSeconds() > kDefaultTimeout ? fail("the building did not come on screen") : Outcome::Wait;
+    }
+    if (verb == "enter") {
+        std::string error;
+        StreetPlayer::Progress progress = _street.enter(std::atoi(w[2].c_str()), error);
+        if (progress == StreetPlayer::Progress::Fail) return fail(error);
+        if (progress == StreetPlayer::Progress::Done) return Outcome::Next;
+        return stepSeconds() > timeoutOf(step, 3, 30) ? fail("the lobby did not open") : Outcome::Wait;
     }
     if (verb == "bet") {
         if (!SlotPlayer::runningMachine())

@@ -4,6 +4,7 @@
 // notifications the activity received. In fast mode a step's time-out counts simulated time.
 #include "Script.h"
 #include "SlotPlayer.h"
+#include "StreetPlayer.h"
 
 #include <chrono>
 #include <cstddef>
@@ -66,6 +67,7 @@ private:
 
     SlotPlayer _slot;
     bool _slotBegun = false;
+    StreetPlayer _street;
 
     std::string _screen;
     std::size_t _callsSeen = 0;
