@@ -254,8 +254,8 @@ void MainScene::menuActionGoLobbyScene(Button* sender) {
     if (enteringHotel != 0) return;
     log("%d", entry->openLevel);
     enteringHotel = hotel;
-    sender->setEnable(false);
     setBuildingsEnabled(false);
+    sender->setEnable(false);
     streetTouchEnabled = false;
     if (CommonLayer::getHotelVersion(hotel) < entry->version)
         initHotelData(hotel);
