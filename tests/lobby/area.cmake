@@ -1,0 +1,8 @@
+# Included by tests/CMakeLists.txt for every tests/lobby/*_test.cpp (target ${target}): the walk
+# along the street plays the real game-host, and reads the host's script checker.
+if(target STREQUAL "lobby_street_walk_test")
+  add_dependencies(${target} game-host)
+  target_compile_definitions(${target} PRIVATE GAME_HOST_PATH="$<TARGET_FILE:game-host>")
+  target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/host/Script.cpp)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/host)
+endif()
