@@ -24,6 +24,7 @@ bool MainScene::init() {
         background->setPosition((background->getContentSize().width - gap) / 2, designHeight / 2);
         rootNode->addChild(background);
     }
+    buildBottomBar();
     return true;
 }
 
