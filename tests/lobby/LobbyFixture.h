@@ -155,10 +155,13 @@ protected:
     }
 
     LobbyScene* open(int hotel) {
+        // A scene change still fading finishes first.
+        if (lobby || !opened.slots.empty() || !opened.rooms.empty()) frames.advance(1.5);
         engine::Scene* scene = LobbyScene::scene(hotel);
         if (!scene) return lobby = nullptr;
         runScene(scene);
-        return lobby = ScreenDriver::screen<LobbyScene>();
+        const std::vector<LobbyScene*> lobbies = all<LobbyScene>(scene);
+        return lobby = lobbies.empty() ? nullptr : lobbies.front();
     }
     // Steps through a scene change's fade.
     void settle(double seconds = 1.2) { frames.advance(seconds); }
@@ -207,10 +210,13 @@ protected:
     }
 
     LobbyScene* open(int hotel) {
+        // A scene change still fading finishes first.
+        if (lobby || !opened.slots.empty() || !opened.rooms.empty()) frames.advance(1.5);
         engine::Scene* scene = LobbyScene::scene(hotel);
         if (!scene) return lobby = nullptr;
         runScene(scene);
-        return lobby = ScreenDriver::screen<LobbyScene>();
+        const std::vector<LobbyScene*> lobbies = all<LobbyScene>(scene);
+        return lobby = lobbies.empty() ? nullptr : lobbies.front();
     }
 
     bool waitFor(const std::function<bool()>& condition, double seconds = 15) {
