@@ -405,8 +405,11 @@ void BottomBar::onResponse_CollectBonus(Model::ResponseData* response) {
 
 void BottomBar::menuActionSocial(Button* sender) {
     int tab = sender ? sender->getTag() : 0;
-    if (tab != 3001 && tab != 3002 && tab != 3003) tab = WqLib::isFBSessionOpened() ? 3001 : 3003;
     const GameLinks& links = GameLinks::get();
+    if (tab != 3001 && tab != 3002 && tab != 3003) {
+        const bool session = links.isFBSessionOpened ? links.isFBSessionOpened() : WqLib::isFBSessionOpened();
+        tab = session ? 3001 : 3003;
+    }
     Node* social = links.socialLayer ? links.socialLayer(tab) : nullptr;
     if (social) _screen->addChild(social, ZORDER_SOCIAL);
     else log("social screen not available (tab %d)", tab);

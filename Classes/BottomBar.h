@@ -38,9 +38,9 @@ public:
     };
 
     // The root-node z of the bar's buttons and the Earn Coins popup's z on the screen.
-    static const int kZOrder = 6;
-    static const int kEarnCoinZOrder = 50;
-    static const int kMainSocialTag = 3001;
+    static constexpr int kZOrder = 6;
+    static constexpr int kEarnCoinZOrder = 50;
+    static constexpr int kMainSocialTag = 3001;
 
     BottomBar(CommonLayer* screen, Screen kind, int hotel);
     BottomBar(const BottomBar&) = delete;

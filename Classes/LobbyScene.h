@@ -26,7 +26,7 @@ class TopBar;
 class LobbyScene : public CommonLayer {
 public:
     // The reward panel of a bingo room, on its cabinet.
-    static const int kInfoPanelTag = 3980;
+    static constexpr int kInfoPanelTag = 3980;
 
     // Null when the lobby cannot be built (a hotel outside the list or above the player's level).
     static engine::Scene* scene(int hotel);

@@ -22,7 +22,10 @@
 #include "2d/Sprite.h"
 #include "base/Director.h"
 
+#include <zlib.h>
+
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -73,6 +76,22 @@ inline Model::UserPacket* setPlayer(int level, float bonusDate = 100) {
     if (StaticVars::s_userPacket) StaticVars::s_userPacket->release();
     StaticVars::s_userPacket = user;
     return user;
+}
+
+// The bytes of a PNG header of that size: enough for the picture cache and the engine.
+inline std::string pngBytes(uint32_t width, uint32_t height) {
+    auto be32 = [](uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                           static_cast<char>(v)};
+    };
+    auto chunk = [&](const std::string& kind, const std::string& data) {
+        std::string body = kind + data;
+        uint32_t crc = static_cast<uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
+        return be32(static_cast<uint32_t>(data.size())) + body + be32(crc);
+    };
+    std::string ihdr = be32(width) + be32(height) + std::string("\x08\x06\x00\x00\x00", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IEND", "");
 }
 
 // Records what the lobby and its bar open; each screen link gives a plain scene.
