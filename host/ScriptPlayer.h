@@ -66,6 +66,8 @@ private:
 
     SlotPlayer _slot;
     bool _slotBegun = false;
+    // "enter machine": the cabinet has been tapped, the step waits for the machine.
+    bool _machineTapped = false;
 
     std::string _screen;
     std::size_t _callsSeen = 0;
