@@ -7,9 +7,12 @@
 // inbox badge), MainScene_Street.cpp (buildings, lights, dragging, fling, cars),
 // MainScene_Sync.cpp (lobby synchronisation and the winners ticker), MainScene_Promotions.cpp
 // (wheel, events, news, review) and MainScene_BottomBar.cpp (the bottom bar's handlers).
+#include "BottomBar.h"
 #include "CommonLayer.h"
 #include "LayerTouchListener.h"
+#include "Model.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@ namespace engine {
 class Event;
 class Label;
 class Node;
+class Ref;
 class Scene;
 class Sprite;
 class Touch;
@@ -72,7 +76,7 @@ public:
     void menuActionCollection(Button* sender);
     void menuActionShop(Button* sender);
     void menuActionSetting(Button* sender);
-    // Redraws the inbox badge on the social button from the player's msgCount.
+    // Redraws the bottom bar's inbox badge from the player's msgCount.
     void refreshMessageCount();
 
     // ---- Lobby synchronisation and winners ticker (MainScene_Sync.cpp)
@@ -89,21 +93,29 @@ public:
     void showReview();
     void menuActionEvent(Button* sender);
 
-    // ---- Bottom bar (MainScene_BottomBar.cpp)
+    // ==== Bottom bar (MainScene_BottomBar.cpp): forwarders to the bar both home screens share.
+    // Builds the bar over the top bar (when the screen has one) and starts its one-second tick,
+    // which runs from the build until the screen goes.
+    void buildBottomBar();
+    void menuActionSocial(Button* sender);
+    void menuActionConnectFacebook(Button* sender);
+    void menuActionEarnCoin(Button* sender);
+    void menuActionEarnCoin_gift(Button* sender);
+    void menuActionCollectBonus(Button* sender);
+    void onResponse_CollectBonus(Model::ResponseData* response);
+    void updateBonusTime(float elapsed);
+    static void changePicture(engine::Ref* finished);
+    // The bar's buttons, in order: social, collection, earn coins, bonus. The bar keeps its
+    // social, collection, earn coins and bonus buttons, the inbox badge and the countdown.
+    std::vector<Button*> barButtons;
+    std::unique_ptr<BottomBar> bottomBar;
 
     TopBar* topBar = nullptr;
     // The screen's own buttons in creation order.
     std::vector<Button*> buttons;
     Button* settingButton = nullptr;
-    Button* socialButton = nullptr;
-    Button* earnCoinButton = nullptr;
-    Button* bonusButton = nullptr;
-    Button* collectionButton = nullptr;
     Button* eventButton = nullptr;
-    engine::Sprite* msgBadge = nullptr;
     engine::Sprite* street = nullptr;
-    engine::Label* msgCountLabel = nullptr;
-    engine::Label* bonusTimeLabel = nullptr;
     // The ten ticker labels.
     std::vector<engine::Label*> winnerLabels;
     LayerTouchListener touchListener;

@@ -79,11 +79,23 @@ std::string check(const std::vector<std::string>& w) {
     } else if (verb == "open") {
         if (n < 3 || w[1] != "slot" || !isNumber(w[2]) || std::atoi(w[2].c_str()) < 1 || !optionalSeconds(3))
             return "open slot THEME [SECONDS]";
+    } else if (verb == "enter" && n >= 2 && w[1] == "machine") {
+        bool ok = n >= 3 && isNumber(w[2]) && std::atoi(w[2].c_str()) >= 1;
+        std::size_t secondsAt = 3;
+        if (ok && n > 3 && w[3] == "seed") {
+            ok = n >= 5 && isNumber(w[4]) && std::atof(w[4].c_str()) >= 0;
+            secondsAt = 5;
+        }
+        if (!ok || !optionalSeconds(secondsAt)) return "enter machine THEME [seed N] [SECONDS]";
+    } else if (verb == "back") {
+        if (!optionalSeconds(1)) return "back [SECONDS]";
     } else if (verb == "street") {
         if (n != 2 || !isNumber(w[1]) || std::atoi(w[1].c_str()) < 1) return "street HOTEL";
-    } else if (verb == "enter") {
+    } else if (verb == "enter" && n >= 2 && w[1] == "hotel") {
         if (n < 3 || w[1] != "hotel" || !isNumber(w[2]) || std::atoi(w[2].c_str()) < 1 || !optionalSeconds(3))
             return "enter hotel HOTEL [SECONDS]";
+    } else if (verb == "enter") {
+        return "enter hotel HOTEL [SECONDS] | enter machine THEME [seed N] [SECONDS]";
     } else if (verb == "bet") {
         if (n != 2 || (w[1] != "up" && w[1] != "down")) return "bet up|down";
     } else if (verb == "spin") {

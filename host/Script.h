@@ -17,6 +17,10 @@
 //   expect request NAME [SECONDS]      the game has sent that request (LOGIN_USER, PAYLOG, ...)
 //   expect coins|chips|keys OP N       the player's balance compares so (OP: = > >= < <=)
 //   open slot THEME [SECONDS]          enters theme THEME's slot machine (once the player is known)
+//   enter machine THEME [seed N] [SECONDS]  taps the lobby cabinet of theme THEME and waits
+//                                      through its pack and reward request into the machine or
+//                                      the card selection (N seeds the game's random source first)
+//   back [SECONDS]                     taps the running screen's back button (waits for it first)
 //   bet up|down                        presses the machine's bet button
 //   spin [win|freespins|bonus [MAX]]   spins once, or until a win, a free-spin series closed at
 //                                      its popup, or a bonus game handed back, in at most MAX spins;

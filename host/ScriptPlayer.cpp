@@ -1,7 +1,10 @@
 #include "ScriptPlayer.h"
 
 #include "ActivityLink.h"
+#include "Button.h"
 #include "CommonLayer.h"
+#include "LobbyPlayer.h"
+#include "LobbyScene.h"
 #include "ObservingProxy.h"
 #include "Output.h"
 #include "ScreenDriver.h"
@@ -14,6 +17,7 @@
 #include "input/EventDispatcher.h"
 #include "platform/App.h"
 #include "platform/Clock.h"
+#include "platform/Random.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -171,6 +175,7 @@ ScriptPlayer::State ScriptPlayer::afterFrame() {
             _stepFrames = 0;
             _slotBegun = false;
             _street = StreetPlayer();
+            _machineTapped = false;
             printLine("step " + step.text);
         } else {
             ++_stepFrames;
@@ -240,12 +245,42 @@ ScriptPlayer::Outcome ScriptPlayer::play(const Step& step) {
         if (progress == StreetPlayer::Progress::Done) return Outcome::Next;
         return stepSeconds() > kDefaultTimeout ? fail("the building did not come on screen") : Outcome::Wait;
     }
-    if (verb == "enter") {
+    if (verb == "enter" && w[1] == "hotel") {
         std::string error;
         StreetPlayer::Progress progress = _street.enter(std::atoi(w[2].c_str()), error);
         if (progress == StreetPlayer::Progress::Fail) return fail(error);
         if (progress == StreetPlayer::Progress::Done) return Outcome::Next;
         return stepSeconds() > timeoutOf(step, 3, 30) ? fail("the lobby did not open") : Outcome::Wait;
+    }
+    if (verb == "enter") {
+        const int theme = std::atoi(w[2].c_str());
+        const bool seeded = w.size() >= 5 && w[3] == "seed";
+        const double timeout = timeoutOf(step, seeded ? 5 : 3, 30);
+        if (!_machineTapped) {
+            Button* play = LobbyPlayer::playButton(theme);
+            if (!play || !ScreenDriver::pressable(play) || !Director::getInstance()->getEventDispatcher()->isEnabled()) {
+                if (stepSeconds() <= timeout) return Outcome::Wait;
+                return fail(LobbyPlayer::runningLobby() ? "no machine to enter in this lobby" : "no lobby on screen");
+            }
+            if (seeded) engine::Random::seed(std::strtoull(w[4].c_str(), nullptr, 10));
+            printLine(LobbyPlayer::describe(theme));
+            tapCentre(play);
+            _machineTapped = true;
+            return Outcome::Wait;
+        }
+        const std::string screen = runningScreen();
+        if (!screen.empty() && screen != "LobbyScene") return Outcome::Next;
+        // Back to idle in the lobby: the pack or the machine could not be had.
+        LobbyScene* lobby = LobbyPlayer::runningLobby();
+        if (lobby && !lobby->busy) return fail("the machine did not open");
+        return stepSeconds() > timeout ? fail("the machine did not open in time") : Outcome::Wait;
+    }
+    if (verb == "back") {
+        Button* back = LobbyPlayer::backButton();
+        if (!back || !ScreenDriver::pressable(back) || !Director::getInstance()->getEventDispatcher()->isEnabled())
+            return stepSeconds() > timeoutOf(step, 1, kDefaultTimeout) ? fail("no back button to tap") : Outcome::Wait;
+        tapCentre(back);
+        return Outcome::Next;
     }
     if (verb == "bet") {
         if (!SlotPlayer::runningMachine())

@@ -68,6 +68,8 @@ private:
     SlotPlayer _slot;
     bool _slotBegun = false;
     StreetPlayer _street;
+    // "enter machine": the cabinet has been tapped, the step waits for the machine.
+    bool _machineTapped = false;
 
     std::string _screen;
     std::size_t _callsSeen = 0;
