@@ -53,7 +53,6 @@ MainScene* MainScene::create() { return game::create<MainScene>(); }
 
 bool MainScene::init() {
     if (!CommonLayer::init()) return false;
-    forceEvent = false;
     carCount = 0;
     lastOpenHotel = 1;
     setTag(TAG_MAIN_SCENE);

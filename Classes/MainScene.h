@@ -133,8 +133,6 @@ public:
     bool touching = false;
     float velocity = 0;
     int carCount = 0;
-    bool forceEvent = false;
-    std::vector<Button*> eventButtons;
     // The hotel being entered (its pack installing or its lobby on its way), 0 when none.
     int enteringHotel = 0;
 
