@@ -4,6 +4,7 @@
 // notifications the activity received. In fast mode a step's time-out counts simulated time.
 #include "Script.h"
 #include "SlotPlayer.h"
+#include "StreetPlayer.h"
 
 #include <chrono>
 #include <cstddef>
@@ -68,6 +69,7 @@ private:
     bool _slotBegun = false;
     // "enter machine": the cabinet has been tapped, the step waits for the machine.
     bool _machineTapped = false;
+    StreetPlayer _street;
 
     std::string _screen;
     std::size_t _callsSeen = 0;
