@@ -153,9 +153,13 @@ expect coins > 0
 background 30
 pause 1
 wait scene MainScene
+# Along the street to the Sunrise Hotel and into its lobby (its pack comes first).
+street 1
+enter hotel 1
+wait scene LobbyScene 10
 # Golden Nile, one bet step up: spins to a win, a free-spin series and a bonus game (with the
 # local server's default seed they come within the first forty spins).
-open slot 2
+enter machine 2
 wait scene SlotGameScene 10
 bet up
 spin
@@ -163,6 +167,14 @@ spin win 20
 spin freespins 60
 spin bonus 30
 wait scene SlotGameScene
+# Back in the lobby, the bingo room Bingo Beach, its opponents' draws seeded.
+back
+wait scene LobbyScene 10
+enter machine 3 seed 7
+wait scene LobbyScene 10
+# Home along the street.
+back
+wait scene MainScene 10
 stop
 )";
 }

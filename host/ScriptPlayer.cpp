@@ -3,6 +3,7 @@
 #include "ActivityLink.h"
 #include "Button.h"
 #include "CommonLayer.h"
+#include "GameLinks.h"
 #include "LobbyPlayer.h"
 #include "LobbyScene.h"
 #include "ObservingProxy.h"
@@ -258,7 +259,14 @@ ScriptPlayer::Outcome ScriptPlayer::play(const Step& step) {
         if (!screen.empty() && screen != "LobbyScene") return Outcome::Next;
         // Back to idle in the lobby: the pack or the machine could not be had.
         LobbyScene* lobby = LobbyPlayer::runningLobby();
-        if (lobby && !lobby->busy) return fail("the machine did not open");
+        if (lobby && !lobby->busy) {
+            // Until the bingo rooms' card selection exists, a room's play button leads nowhere.
+            if (LobbyPlayer::isBingoRoom(theme) && !GameLinks::get().cardSelectScene) {
+                printLine("no card selection yet: still in the lobby");
+                return Outcome::Next;
+            }
+            return fail("the machine did not open");
+        }
         return stepSeconds() > timeout ? fail("the machine did not open in time") : Outcome::Wait;
     }
     if (verb == "back") {
