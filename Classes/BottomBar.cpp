@@ -170,7 +170,8 @@ void BottomBar::build(TopBar* bar, std::vector<Button*>& buttons, Hooks hooks) {
         } else {
             showWaiting();
             addCountdownLabel();
-            if (bonusTimeLabel) bonusTimeLabel->setString(lobby::countdownText(static_cast<long long>(user->bonusDate)));
+            if (bonusTimeLabel)
+                bonusTimeLabel->setString(lobby::countdownText(static_cast<long long>(user->bonusDate)));
             if (Settings::getInstance()->getBoolForKey("isNotificationOn")) rescheduleLocalNotifications();
         }
         buttons.push_back(bonusButton);

@@ -346,6 +346,8 @@ void LobbyScene::onExit() {
 void LobbyScene::setButtonsEnabled(bool enabled) {
     for (Button* button : buttons)
         if (button) button->setEnable(enabled);
+    // The bonus button is on only while the bonus is offered.
+    if (enabled && bottomBar && bottomBar->bonusButton) bottomBar->bonusButton->setEnable(bottomBar->bonusReady());
 }
 
 void LobbyScene::endBusy() {

@@ -2,31 +2,24 @@
 #include "MainScene.h"
 
 #include "Button.h"
-#include "GameLinks.h"
 #include "TopBar.h"
-
-#include "2d/Scene.h"
-#include "2d/TransitionFade.h"
-#include "base/Director.h"
 
 using namespace engine;
 
 void MainScene::buildBottomBar() {
     bottomBar.reset(new BottomBar(this, BottomBar::Screen::Main, 0));
-    auto* bar = dynamic_cast<TopBar*>(getChildByTag(TAG_TOP_BAR));
-    barButtons.clear();
-    bottomBar->build(bar, barButtons,
-                     {[](Button*) {
-                          const GameLinks& links = GameLinks::get();
-                          Scene* all = links.collectionScene ? links.collectionScene() : nullptr;
-                          if (all) Director::getInstance()->replaceScene(TransitionFade::create(0.5f, all));
-                      },
-                      [this](Button* sender) {
-                          const int tag = sender ? sender->getTag() : 0;
-                          const int tab = tag >= SHOP_TAB_COINS && tag <= SHOP_TAB_KEYS ? tag : SHOP_TAB_COINS;
-                          Node* shop = GameLinks::get().shopLayer ? GameLinks::get().shopLayer(tab) : nullptr;
-                          if (shop) addChild(shop, ZORDER_SHOP);
-                      }});
+    bottomBar->build(topBar, buttons,
+                     {[this](Button* sender) { menuActionCollection(sender); },
+                      [this](Button* sender) { menuActionShop(sender); }});
+    socialButton = bottomBar->socialButton;
+    collectionButton = bottomBar->collectionButton;
+    earnCoinButton = bottomBar->earnCoinButton;
+    bonusButton = bottomBar->bonusButton;
+    // The street redraws its inbox badge itself (refreshMessageCount): the badge is its own now.
+    msgBadge = bottomBar->msgBadge;
+    msgCountLabel = bottomBar->msgCountLabel;
+    bottomBar->msgBadge = nullptr;
+    bottomBar->msgCountLabel = nullptr;
     schedule(&MainScene::updateBonusTime, 1.0f);
 }
 

@@ -31,6 +31,12 @@ std::string LobbyPlayer::describe(int theme) {
     return line + ")";
 }
 
+bool LobbyPlayer::isBingoRoom(int theme) {
+    if (theme < 1 || static_cast<std::size_t>(theme) > StaticVars::s_themePacket.size()) return false;
+    const Model::ThemePacket* entry = StaticVars::s_themePacket.at(static_cast<std::size_t>(theme - 1));
+    return entry && entry->category == "bingo";
+}
+
 Button* LobbyPlayer::backButton() {
     engine::Scene* scene = ScreenDriver::scene();
     return scene ? ScreenDriver::button(scene, "btn_back.png") : nullptr;

@@ -16,6 +16,8 @@ public:
     static Button* playButton(int theme);
     // "machine 2 \"Golden Nile\" (slot, 5 reels)" for the theme, as the host prints it.
     static std::string describe(int theme);
+    // Whether the theme is a bingo room.
+    static bool isBingoRoom(int theme);
     // The running screen's back button ("btn_back.png"); null without.
     static Button* backButton();
 };

@@ -91,11 +91,9 @@ std::string check(const std::vector<std::string>& w) {
         if (!optionalSeconds(1)) return "back [SECONDS]";
     } else if (verb == "street") {
         if (n != 2 || !isNumber(w[1]) || std::atoi(w[1].c_str()) < 1) return "street HOTEL";
-    } else if (verb == "enter" && n >= 2 && w[1] == "hotel") {
+    } else if (verb == "enter") {
         if (n < 3 || w[1] != "hotel" || !isNumber(w[2]) || std::atoi(w[2].c_str()) < 1 || !optionalSeconds(3))
             return "enter hotel HOTEL [SECONDS]";
-    } else if (verb == "enter") {
-        return "enter hotel HOTEL [SECONDS] | enter machine THEME [seed N] [SECONDS]";
     } else if (verb == "bet") {
         if (n != 2 || (w[1] != "up" && w[1] != "down")) return "bet up|down";
     } else if (verb == "spin") {
@@ -155,9 +153,13 @@ expect coins > 0
 background 30
 pause 1
 wait scene MainScene
+# Along the street to the Sunrise Hotel and into its lobby (its pack comes first).
+street 1
+enter hotel 1
+wait scene LobbyScene 10
 # Golden Nile, one bet step up: spins to a win, a free-spin series and a bonus game (with the
 # local server's default seed they come within the first forty spins).
-open slot 2
+enter machine 2
 wait scene SlotGameScene 10
 bet up
 spin
@@ -165,6 +167,14 @@ spin win 20
 spin freespins 60
 spin bonus 30
 wait scene SlotGameScene
+# Back in the lobby, the bingo room Bingo Beach, its opponents' draws seeded.
+back
+wait scene LobbyScene 10
+enter machine 3 seed 7
+wait scene LobbyScene 10
+# Home along the street.
+back
+wait scene MainScene 10
 stop
 )";
 }

@@ -43,7 +43,8 @@ public:
     // False with a message naming the line on the first step that is not understood.
     static bool parse(const std::string& source, std::vector<Step>& steps, std::string& error);
     // The newcomer's first minutes: launch, the guest login, the main screen, a trip to the
-    // background and back, then a slot machine spun through a win, free spins and a bonus game.
+    // background and back, along the street into the first hotel's lobby, a slot machine there
+    // spun through a win, free spins and a bonus game, back to the lobby, its bingo room, and home.
     static const char* defaultScript();
 };
 

@@ -237,9 +237,7 @@ TEST_F(LobbyTest, WithoutACardSelectionTheLobbyStaysUsable) {
     EXPECT_FALSE(lobby->busy);
     EXPECT_FALSE(lobby->indicatorShown);
     for (Button* b : lobby->buttons)
-        if (b != lobby->bottomBar->bonusButton) {
-            EXPECT_TRUE(b->getEnable());
-        }
+        EXPECT_EQ(b->getEnable(), b != lobby->bottomBar->bonusButton) << "the bonus still counts down";
 }
 
 TEST_F(LobbyTest, AnUnknownCategoryOpensNothingAndEndsTheBusyState) {
