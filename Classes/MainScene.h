@@ -13,7 +13,6 @@
 #include "Model.h"
 
 #include <memory>
-
 #include <string>
 #include <vector>
 
