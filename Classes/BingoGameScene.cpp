@@ -121,7 +121,7 @@ bool BingoGameScene::init(int hotel, int theme, int cardCount, int autoCount) {
     _ballTray = BingoMedia::makePicture("ui/bingo/bar_01.png");
     if (_ballTray) {
         _ballTray->setAnchorPoint(Vec2(0, 1));
-        _ballTray->setPosition(180, designHeight + gap / 4);
+        _ballTray->setPosition(0, designHeight + gap / 4);
         rootNode->addChild(_ballTray, 3);
         if (Sprite* big = BingoMedia::makePicture("ui/bingo/bingo_big01.png")) {
             big->setPosition(0, _ballTray->getContentSize().height / 2);

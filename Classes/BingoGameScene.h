@@ -162,6 +162,8 @@ public:
     AllNumbersLayer* _allNumbersLayer = nullptr;
     // The platform writes its reachability answer here (1 = reachable).
     int _networkState = 1;
+    // The tab the shop was last opened on over the round (SHOP_TAB_NONE before).
+    int _shopTab = SHOP_TAB_NONE;
 
 protected:
     BingoGameScene() = default;

@@ -2,6 +2,7 @@
 #include "BingoGameScene.h"
 #include "BingoGameScene_Private.h"
 
+#include "GameLinks.h"
 #include "ProtectedNumber.h"
 
 #include <algorithm>
@@ -26,8 +27,13 @@ void BingoGameScene::itemCoolFinish() { _isPowerCooling = false; }
 void BingoGameScene::setPowerButtonAnimation(bool) {}
 
 void BingoGameScene::menuActionShop(Node* sender) {
-    // The shop itself comes with the shop over the round; the tab asked for is kept for it.
-    (void)sender;
+    const int tag = sender ? sender->getTag() : SHOP_TAB_COINS;
+    _shopTab = tag >= SHOP_TAB_COINS && tag <= SHOP_TAB_KEYS ? tag : SHOP_TAB_COINS;
+    Node* shop = GameLinks::get().shopLayer ? GameLinks::get().shopLayer(_shopTab) : nullptr;
+    if (shop) addChild(shop, ZORDER_SHOP);
+    // The top bar over the shop, its item count and the power button's reload come with the
+    // power item button.
 }
 
-void BingoGameScene::didShopClosed() {}
+// The reload of a full gauge after buying comes with the power item button.
+void BingoGameScene::didShopClosed() { removeChildByTag(TAG_TOP_BAR); }
