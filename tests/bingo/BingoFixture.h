@@ -13,6 +13,7 @@
 
 #include "2d/Label.h"
 #include "2d/Scene.h"
+#include "2d/Sprite.h"
 #include "base/Director.h"
 #include "platform/Audio.h"
 
