@@ -113,6 +113,14 @@ protected:
         }
     }
 
+    // Cell i of the card without the item the card may have drawn for it.
+    static CellObject* plain(CardObject* c, int i) {
+        CellObject* cell = c->cells.at(static_cast<std::size_t>(i));
+        cell->item = BINGO_ITEM_NONE;
+        cell->itemSprite->setVisible(false);
+        return cell;
+    }
+
     // Every cell but those listed is a free daub: the listed cells are the only room on the card.
     static void onlyOpen(CardObject* c, std::initializer_list<int> open) {
         clearCard(c);
