@@ -10,6 +10,13 @@
 
 using engine::Random;
 
+namespace {
+
+// Made with the program, before any count of live objects, and never handed out for keeps.
+const Model::BingoPacket g_defaultBingoConfig;
+
+} // namespace
+
 namespace BingoRules {
 
 int drawBetween(int low, int high) {
@@ -28,8 +35,7 @@ int drawFromRow(const Model::IntTable& table, int row) {
 }
 
 const Model::BingoPacket& bingoConfig() {
-    static const Model::BingoPacket* defaults = new Model::BingoPacket();
-    return StaticVars::s_bingoPacket ? *StaticVars::s_bingoPacket : *defaults;
+    return StaticVars::s_bingoPacket ? *StaticVars::s_bingoPacket : g_defaultBingoConfig;
 }
 
 Model::ThemePacket* themePacket(int theme) {
