@@ -1,7 +1,6 @@
 #include "WqAutoBotElement.h"
 
-#include "BingoConfigSeam.h"
-#include "StaticVars.h"
+#include "BingoRules.h"
 #include "WeightedPicks.h"
 #include "WqCardObject.h"
 
@@ -27,17 +26,15 @@ WqAutoBotElement::~WqAutoBotElement() {
 }
 
 int WqAutoBotElement::themeCardMax(int theme) {
-    int cardMax = Model::ThemePacket().cardMax;
-    if (theme >= 1 && theme <= static_cast<int>(StaticVars::s_themePacket.size())) {
-        if (const Model::ThemePacket* packet = StaticVars::s_themePacket.at(static_cast<std::size_t>(theme - 1)))
-            cardMax = packet->cardMax;
-    }
+    static const int kDefaultCardMax = Model::ThemePacket().cardMax;
+    const Model::ThemePacket* packet = BingoRules::themePacket(theme);
+    int cardMax = packet ? packet->cardMax : kDefaultCardMax;
     // A theme that allows no card still lets an opponent play one.
     return std::max(1, cardMax);
 }
 
 bool WqAutoBotElement::init(int theme) {
-    const Model::BingoPacket& config = bingoBotConfig();
+    const Model::BingoPacket& config = BingoRules::bingoConfig();
     cardCount = pickIndexByWeight(config.botCardDist) + 1;
     int cardMax = themeCardMax(theme);
     if (cardCount > cardMax) cardCount = static_cast<int>(Random::arc4random() % static_cast<unsigned>(cardMax)) + 1;

@@ -1,7 +1,7 @@
 #include "WqAutoBotManager.h"
 
-#include "BingoConfigSeam.h"
 #include "BingoGameScene.h"
+#include "BingoRules.h"
 #include "StaticVars.h"
 #include "WeightedPicks.h"
 #include "WqAutoBotElement.h"
@@ -32,19 +32,6 @@ double missChance(const std::vector<float>& rates, int cardCount) {
     std::size_t index = static_cast<std::size_t>(std::max(cardCount, 1) - 1);
     return rates[std::min(index, rates.size() - 1)];
 }
-
-int cellsTreatedBy(int item) {
-    switch (item) {
-    case 8:  // daub two cells
-    case 11: // two instant bingos
-        return 2;
-    case 9: return 3;
-    case 10: return 4;
-    default: return 1;
-    }
-}
-
-bool isDaubItem(int item) { return item == 6 || (item >= 8 && item <= 10); }
 
 int wholeSecondsNow() { return static_cast<int>(std::floor(Clock::monotonicSeconds())); }
 
@@ -103,7 +90,7 @@ void WqAutoBotManager::stopBot() { unschedule(&WqAutoBotManager::updateBot); }
 void WqAutoBotManager::checkBallNum(int ball) { lastBall = ball; }
 
 void WqAutoBotManager::updateBot(float) {
-    const Model::BingoPacket& config = bingoBotConfig();
+    const Model::BingoPacket& config = BingoRules::bingoConfig();
     int level = StaticVars::s_userPacket ? StaticVars::s_userPacket->level : 0;
     for (WqAutoBotElement* bot : bots) {
         if (bot->isDone) continue;
@@ -150,10 +137,10 @@ void WqAutoBotManager::reportBingo(WqAutoBotElement* bot) {
 }
 
 void WqAutoBotManager::useItem(WqAutoBotElement* bot) {
-    const Model::BingoPacket& c = bingoBotConfig();
+    const Model::BingoPacket& c = BingoRules::bingoConfig();
     int item = pickBotItem(c.botCoin, c.botChip, c.botChest, c.botDaubx1, c.botInstantx1, c.botDaubx2, c.botDaubx3,
                            c.botDaubx4, c.botInstantx2);
-    int cellCount = cellsTreatedBy(item);
+    int cellCount = BingoRules::cellsForItem(item);
     for (WqCardObject* card : bot->cards) {
         for (int k = 0; k < cellCount; ++k) {
             if (!card->hasFreeCell()) break;
@@ -163,7 +150,7 @@ void WqAutoBotManager::useItem(WqAutoBotElement* bot) {
                 int row = static_cast<int>(Random::arc4random() % 5);
                 cell = &card->cells[column][row];
             } while (cell->marked || cell->item != 0);
-            if (isDaubItem(item)) cell->marked = true;
+            if (BingoRules::isDaubItem(item)) cell->marked = true;
             cell->item = item;
         }
     }

@@ -1,18 +1,13 @@
 #include "WqCardObject.h"
 
-#include "platform/Random.h"
+#include "BingoRules.h"
 
 #include <new>
-
-using engine::Random;
 
 namespace {
 
 const int kSize = 5;
 const int kCentre = 2;
-const int kNumbersPerColumn = 15;
-const int kItemInstantx1 = 7;
-const int kItemInstantx2 = 11;
 
 } // namespace
 
@@ -27,13 +22,10 @@ WqCardObject* WqCardObject::create() {
 }
 
 void WqCardObject::makeNumbers() {
-    std::vector<int> numbers(kNumbersPerColumn);
-    for (int column = 0; column < kSize; ++column) {
-        for (int k = 0; k < kNumbersPerColumn; ++k) numbers[k] = kNumbersPerColumn * column + k + 1;
-        int shuffles = static_cast<int>(Random::arc4random() % 10) + 1;
-        for (int s = 0; s <= shuffles; ++s) Random::shuffle(numbers.begin(), numbers.end());
-        for (int row = 0; row < kSize; ++row) cells[column][row] = _cardData{numbers[row], false, 0};
-    }
+    // The same draw as on the player's cards.
+    const BingoRules::CardNumbers numbers = BingoRules::makeCardNumbers();
+    for (int column = 0; column < kSize; ++column)
+        for (int row = 0; row < kSize; ++row) cells[column][row] = _cardData{numbers[column][row], false, 0};
     cells[kCentre][kCentre].marked = true;
     isBingo = false;
 }
@@ -54,26 +46,16 @@ bool WqCardObject::isExistNumInCard(int ball) {
 }
 
 int WqCardObject::getBingoCount() const {
-    auto marked = [this](int column, int row) { return cells[column][row].marked; };
+    // The card's 13 lines, over cell indexes 5 x column + row.
     int count = 0;
-    for (int i = 0; i < kSize; ++i) {
-        bool column = true, row = true;
-        for (int k = 0; k < kSize; ++k) {
-            column = column && marked(i, k);
-            row = row && marked(k, i);
-        }
-        count += column + row;
+    for (const BingoRules::Line& line : BingoRules::cardLines()) {
+        bool complete = true;
+        for (int index : line) complete = complete && cells[index / kSize][index % kSize].marked;
+        count += complete;
     }
-    bool diagonal = true, antiDiagonal = true;
-    for (int k = 0; k < kSize; ++k) {
-        diagonal = diagonal && marked(k, k);
-        antiDiagonal = antiDiagonal && marked(k, kSize - 1 - k);
-    }
-    count += diagonal + antiDiagonal;
-    if (marked(0, 0) && marked(0, 4) && marked(2, 2) && marked(4, 0) && marked(4, 4)) ++count;
     for (int column = 0; column < kSize; ++column) {
         for (const _cardData& cell : cells[column]) {
-            if (cell.marked && (cell.item == kItemInstantx1 || cell.item == kItemInstantx2)) {
+            if (cell.marked && BingoRules::isInstantItem(cell.item)) {
                 ++count;
                 break;
             }
