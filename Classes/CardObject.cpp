@@ -309,7 +309,7 @@ void CardObject::adjustTimer(int seconds) { freezeSeconds -= seconds; }
 void CardObject::setEnable(bool enable) {
     if (isInactive) return;
     const bool on = enable && !isFrozen;
-    if (bingoButton) bingoButton->setEnable(on && !isAuto);
+    if (bingoButton) bingoButton->setEnable(on);
     if (changeButton) changeButton->setEnable(on);
 }
 

@@ -13,6 +13,7 @@
 
 #include "2d/Label.h"
 #include "2d/Scene.h"
+#include "2d/Sprite.h"
 #include "base/Director.h"
 #include "platform/Audio.h"
 
@@ -110,6 +111,14 @@ protected:
             cell->itemSprite->setVisible(false);
             cell->number = static_cast<int>(i) + 1;
         }
+    }
+
+    // Cell i of the card without the item the card may have drawn for it.
+    static CellObject* plain(CardObject* c, int i) {
+        CellObject* cell = c->cells.at(static_cast<std::size_t>(i));
+        cell->item = BINGO_ITEM_NONE;
+        cell->itemSprite->setVisible(false);
+        return cell;
     }
 
     // Every cell but those listed is a free daub: the listed cells are the only room on the card.
