@@ -2,6 +2,8 @@
 
 #include "BingoRules.h"
 
+#include <array>
+#include <cstdint>
 #include <new>
 
 namespace {
@@ -46,21 +48,36 @@ bool WqCardObject::isExistNumInCard(int ball) {
 }
 
 int WqCardObject::getBingoCount() const {
-    // The card's 13 lines, over cell indexes 5 x column + row.
+    // The card's 13 lines as bit masks over cell indexes 5 x column + row, made once.
+    static const std::array<uint32_t, 13> lineMasks = [] {
+        std::array<uint32_t, 13> masks{};
+        for (std::size_t k = 0; k < masks.size(); ++k)
+            for (int index : BingoRules::cardLines()[k]) masks[k] |= 1u << index;
+        return masks;
+    }();
+    uint32_t marked = 0;
     int count = 0;
-    for (const BingoRules::Line& line : BingoRules::cardLines()) {
-        bool complete = true;
-        for (int index : line) complete = complete && cells[index / kSize][index % kSize].marked;
-        count += complete;
-    }
     for (int column = 0; column < kSize; ++column) {
-        for (const _cardData& cell : cells[column]) {
-            if (cell.marked && BingoRules::isInstantItem(cell.item)) {
-                ++count;
-                break;
+        // Without branches on the flags: the daubs of a card are as good as random.
+        uint32_t items = 0;
+        const std::vector<_cardData>& cellsOfColumn = cells[column];
+        for (int row = 0; row < kSize; ++row) {
+            const _cardData& cell = cellsOfColumn[row];
+            marked |= static_cast<uint32_t>(cell.marked) << (kSize * column + row);
+            items |= static_cast<uint32_t>(cell.marked && cell.item != 0) << row;
+        }
+        // A marked instant bingo counts as a line of its own, once per column.
+        if (items) {
+            for (int row = 0; row < kSize; ++row) {
+                const _cardData& cell = cellsOfColumn[row];
+                if (cell.marked && BingoRules::isInstantItem(cell.item)) {
+                    ++count;
+                    break;
+                }
             }
         }
     }
+    for (uint32_t mask : lineMasks) count += (marked & mask) == mask;
     return count;
 }
 

@@ -4,10 +4,12 @@
 #include "WqAutoBotElement.h"
 #include "WqAutoBotManager.h"
 
+#include "2d/Sprite.h"
 #include "platform/Random.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 
 namespace {
@@ -89,6 +91,17 @@ TEST_F(BotManagerTest, OpponentsBeyondTheAvatarPoolGetAvatarZero) {
     }
     EXPECT_GT(seen.size(), 300u);
     EXPECT_EQ(manager->getTotalCardCount(), 700);
+}
+
+// Every avatar an opponent can get has its picture: the default one and the pool's 1 to 600.
+TEST_F(BotManagerTest, EveryAvatarHasItsPicture) {
+    EXPECT_NE(engine::Sprite::create("ui/profile/00.png"), nullptr);
+    for (int id : {1, 7, 10, 99, 100, 600}) {
+        char name[32];
+        std::snprintf(name, sizeof name, "ui/profile/%02d.jpg", id);
+        EXPECT_NE(engine::Sprite::create(name), nullptr) << name;
+    }
+    EXPECT_EQ(engine::Sprite::create("ui/profile/601.jpg"), nullptr);
 }
 
 } // namespace
