@@ -54,7 +54,6 @@ WqAutoBotManager::~WqAutoBotManager() {
 bool WqAutoBotManager::init(BingoGameScene* scene, int count) {
     if (!Node::init()) return false;
     gameScene = scene;
-    if (gameScene) gameScene->addChild(this);
     botCount = std::max(count, 0);
     totalCardCount = 0;
     lastBall = 0;
@@ -80,6 +79,8 @@ bool WqAutoBotManager::init(BingoGameScene* scene, int count) {
         bots.push_back(bot);
         totalCardCount += bot->cardCount;
     }
+    // Only a complete manager joins the screen (a failed one is deleted by create).
+    if (gameScene) gameScene->addChild(this);
     return true;
 }
 
