@@ -3,27 +3,18 @@
 #include "BingoGameScene.h"
 #include "BingoGameScene_Private.h"
 
+#include "AllNumbersLayer.h"
 #include "BingoMedia.h"
 #include "Button.h"
 #include "CardObject.h"
 #include "CellObject.h"
 #include "GameStyle.h"
+#include "PlayerStatusLayer.h"
 #include "ProtectedNumber.h"
 #include "ScissorPanel.h"
+#include "WqAutoBotManager.h"
 #include "WqLib.h"
 
-#if __has_include("AllNumbersLayer.h")
-#include "AllNumbersLayer.h"
-#define BINGO_HAS_NUMBERS_BOARD 1
-#endif
-#if __has_include("PlayerStatusLayer.h")
-#include "PlayerStatusLayer.h"
-#define BINGO_HAS_STATUS_PANEL 1
-#endif
-#if __has_include("WqAutoBotManager.h")
-#include "WqAutoBotManager.h"
-#define BINGO_HAS_OPPONENTS 1
-#endif
 
 #include "2d/Label.h"
 #include "2d/Scene.h"
@@ -55,25 +46,6 @@ const float kStartDelay = 3.0f;
 const float kArrowX = 862;
 const float kSwipeDistance = 200;
 const Color3B kGreyTint(150, 150, 150);
-
-// The status panel and the numbers board as plain nodes (null until they are built).
-Node* panelNode(PlayerStatusLayer* panel) {
-#if BINGO_HAS_STATUS_PANEL
-    return panel;
-#else
-    (void)panel;
-    return nullptr;
-#endif
-}
-
-Node* boardNode(AllNumbersLayer* board) {
-#if BINGO_HAS_NUMBERS_BOARD
-    return board;
-#else
-    (void)board;
-    return nullptr;
-#endif
-}
 
 } // namespace
 
@@ -155,18 +127,14 @@ bool BingoGameScene::init(int hotel, int theme, int cardCount, int autoCount) {
     addButton("ui/bingo/bt_All.png", Vec2(862, top - 40), [this](Button*) { menuActionAll(); });
     _powerButton = addButton("ui/bingo/btn_poweritem.png", Vec2(designWidth - 60, top - 120), [this](Button*) { menuActionItem(); });
 
-#if BINGO_HAS_NUMBERS_BOARD
     _allNumbersLayer = AllNumbersLayer::create(Rect(1094, 100, 176, 410), 5);
     if (_allNumbersLayer) {
         _allNumbersLayer->setVisible(false);
         rootNode->addChild(_allNumbersLayer);
     }
-#endif
-#if BINGO_HAS_STATUS_PANEL
     const float panelHeight = (_cardCount >= 5 && gap < 70) ? 243 : 318;
     _playerStatusLayer = PlayerStatusLayer::create(Rect(774, 192, 176, panelHeight));
     if (_playerStatusLayer) rootNode->addChild(_playerStatusLayer);
-#endif
     _isNumbersBoardShown = false;
 
     // Row arrows, anchored at their bottom middle.
@@ -238,7 +206,6 @@ void BingoGameScene::onEnter() {
     CommonLayer::onEnter();
     WqLib::setIdleTimerDisabled(true);
 
-#if BINGO_HAS_OPPONENTS
     if (!_botManager) {
         _botManager = WqAutoBotManager::create(this, BingoRules::bingoConfig().botCount);
         if (_botManager) {
@@ -247,13 +214,10 @@ void BingoGameScene::onEnter() {
             _playerCount = _botManager->getBotCount();
         }
     }
-#endif
-#if BINGO_HAS_STATUS_PANEL
     if (_playerStatusLayer) {
         _playerStatusLayer->setRemainingCount(_bingosLeft);
         _playerStatusLayer->setPlayerCount(_playerCount);
     }
-#endif
 
     // READY at 0.5 s, GO at 1.5 s: each zooms out to 2.0 over 0.6 s, fading in and out.
     const char* pictures[] = {"ui/bingo/ready.png", "ui/bingo/go.png"};
@@ -293,8 +257,7 @@ bool BingoGameScene::onTouchBegan(Touch* touch, Event*) {
     const Vec2 at = rootNode->convertToNodeSpace(touch->getLocation());
     const Rect screen(0, 0, designWidth, designHeight);
     if (!screen.containsPoint(at)) return false;
-    if (Node* panel = panelNode(_playerStatusLayer))
-        if (panel->getBoundingBox().containsPoint(at)) return false;
+    if (_playerStatusLayer && _playerStatusLayer->getBoundingBox().containsPoint(at)) return false;
     return true;
 }
 
@@ -313,9 +276,7 @@ void BingoGameScene::onTouchEnded(Touch* touch, Event*) {
 }
 
 void BingoGameScene::startGame(float) {
-#if BINGO_HAS_OPPONENTS
     if (_botManager) _botManager->startBot();
-#endif
     for (CardObject* card : _cards)
         if (card->isAuto) card->startSpin();
 }
@@ -367,12 +328,8 @@ void BingoGameScene::callNumber(float) {
         _ballSprites.front()->removeFromParentAndCleanup(true);
         _ballSprites.erase(_ballSprites.begin());
     }
-#if BINGO_HAS_NUMBERS_BOARD
     if (_allNumbersLayer) _allNumbersLayer->markCalledNumber(ball - 1);
-#endif
-#if BINGO_HAS_OPPONENTS
     if (_botManager) _botManager->checkBallNum(ball);
-#endif
     // The filler card is never visited.
     for (int i = 0; i < _cardCount && i < static_cast<int>(_cards.size()); ++i) {
         CardObject* card = _cards[static_cast<std::size_t>(i)];
@@ -442,8 +399,8 @@ void BingoGameScene::adjustTimer(int seconds) {
 
 void BingoGameScene::menuActionAll() {
     _isNumbersBoardShown = !_isNumbersBoardShown;
-    Node* panel = panelNode(_playerStatusLayer);
-    Node* board = boardNode(_allNumbersLayer);
+    Node* panel = _playerStatusLayer;
+    Node* board = _allNumbersLayer;
     Node* leaving = _isNumbersBoardShown ? panel : board;
     Node* coming = _isNumbersBoardShown ? board : panel;
     if (leaving) leaving->runAction(Sequence::create(MoveTo::create(0.3f, Vec2(1134, leaving->getPositionY())), Hide::create(), nullptr));
@@ -506,18 +463,14 @@ void BingoGameScene::removeSprite(Node* node) {
 }
 
 int BingoGameScene::playerBingoCount() const {
-#if BINGO_HAS_STATUS_PANEL
     if (_playerStatusLayer) return _playerStatusLayer->bingoCount;
-#endif
     return _bingosWithoutPanel;
 }
 
 int BingoGameScene::addPlayerBingo() {
-#if BINGO_HAS_STATUS_PANEL
     if (_playerStatusLayer) {
         ++_playerStatusLayer->bingoCount;
         return _playerStatusLayer->addWinner(-1);
     }
-#endif
     return ++_bingosWithoutPanel;
 }

@@ -7,15 +7,9 @@
 #include "Button.h"
 #include "CardObject.h"
 
-#if __has_include("PlayerStatusLayer.h") && __has_include("WqAutoBotElement.h")
 #include "PlayerStatusLayer.h"
 #include "WqAutoBotElement.h"
-#define BINGO_HAS_WINNERS_LIST 1
-#endif
-#if __has_include("WqAutoBotManager.h")
 #include "WqAutoBotManager.h"
-#define BINGO_HAS_OPPONENTS 1
-#endif
 
 using namespace engine;
 
@@ -23,14 +17,10 @@ void BingoGameScene::autoBotCallBack(Ref* bot) {
     --_bingosLeft;
     // Bingos that arrive after the count reached 0 only lower it further.
     if (_bingosLeft >= 0) {
-#if BINGO_HAS_WINNERS_LIST
         if (_playerStatusLayer) {
             _playerStatusLayer->setRemainingCount(_bingosLeft);
             if (auto* element = dynamic_cast<WqAutoBotElement*>(bot)) _playerStatusLayer->addWinner(element->avatarId);
         }
-#else
-        (void)bot;
-#endif
         if (_bingosLeft <= 15) BingoMedia::playSound("sounds/last_bingo_countdown.mp3");
     }
     if (_bingosLeft == 0 && !_isFinished) finishGame();
@@ -42,9 +32,7 @@ void BingoGameScene::finishGame() {
     _isFinished = true;
     BingoMedia::playVoice("round_over");
     enableButtons(false);
-#if BINGO_HAS_OPPONENTS
     if (_botManager) _botManager->stopBot();
-#endif
     for (CardObject* card : _cards) {
         card->setEnable(false);
         if (card->isAuto) card->stopSpin();
