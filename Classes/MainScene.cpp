@@ -39,6 +39,17 @@ void MainScene::onEnter() {
     log("_unlocked %i", lastOpenHotel);
     currentHotel = openingHotel();
     log("hotel: %d", currentHotel);
+
+    // A due daily bonus shows the wheel in place of the event, promotion and news popups.
+    const Model::UserPacket* user = StaticVars::s_userPacket;
+    if (user && user->dailyEvent < 0) {
+        openDailyWheel();
+    } else {
+        showEvent();
+        showPromotion();
+        showNews();
+    }
+    showReview();
 }
 
 int MainScene::openingHotel() const {
