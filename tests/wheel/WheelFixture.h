@@ -90,3 +90,71 @@ protected:
 };
 
 } // namespace wheel
+
+#include "GameServerFixture.h"
+#include "HttpUtil.h"
+#include "SendRequest.h"
+
+#include <rapidjson/document.h>
+
+#include <chrono>
+#include <functional>
+
+namespace wheel {
+
+// The main screen against a real game-server (fixtures: the default, or a variant folder under
+// server/variants).
+class StreetServerTest : public StreetTest {
+protected:
+    void TearDown() override {
+        StreetTest::TearDown();
+        server.stop();
+    }
+    void start(const std::string& variant = "", unsigned long long seed = 5) {
+        std::vector<std::string> args;
+        if (!variant.empty()) args = {"--fixtures", std::string(PROJECT_SOURCE_DIR_PATH) + "/server/variants/" + variant};
+        ASSERT_TRUE(server.start(seed, args));
+        HttpUtil::setBaseAddress(server.baseURL());
+    }
+    // A guest login that keeps the player, the event and the news as the loading screen would.
+    bool login(const std::string& device) {
+        Model::ResponseData* response = testsupport::sendAndWait(
+            frames, REQUEST::LOGIN_USER, device + "::Pixel7::14::en::1.0.0::com.brenmoorinteractive.quendiro::google::", 15);
+        const bool ok = isResponseOK(response);
+        if (ok) {
+            StaticVars::updatePacket(response);
+            if (auto* event = response->packetAs<Model::EventPacket>("EVENT_PACKET")) {
+                Model::EventPacket* kept = event->clone();
+                kept->retain();
+                if (StaticVars::s_eventPacket) StaticVars::s_eventPacket->release();
+                StaticVars::s_eventPacket = kept;
+            }
+            StaticVars::s_newsPacket.clear();
+            if (auto* news = response->list<Model::NewsPacket>("NEWS_PACKETS"))
+                for (Model::NewsPacket* entry : *news) StaticVars::s_newsPacket.pushBack(entry->clone());
+        }
+        releaseResponseData(response);
+        return ok && StaticVars::s_userPacket;
+    }
+    bool waitFor(const std::function<bool()>& condition, double seconds = 15) {
+        return frames.stepUntilRealTime(condition, seconds, std::chrono::milliseconds(2));
+    }
+    // The decoded fields of the requests to a path the server saw.
+    std::vector<std::vector<std::string>> requestsTo(const std::string& path) {
+        std::vector<std::vector<std::string>> out;
+        rapidjson::Document doc;
+        doc.Parse(server.get("/_test/requests").body.c_str());
+        if (!doc.IsArray()) return out;
+        for (const auto& entry : doc.GetArray()) {
+            if (std::string(entry["path"].GetString()).find(path) == std::string::npos) continue;
+            std::vector<std::string> fields;
+            for (const auto& f : entry["fields"].GetArray()) fields.push_back(f.GetString());
+            out.push_back(fields);
+        }
+        return out;
+    }
+
+    testsupport::GameServerFixture server;
+};
+
+} // namespace wheel

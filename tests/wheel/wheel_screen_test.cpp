@@ -184,10 +184,13 @@ TEST_F(WheelScreen, CollectedBonusCountsUpFliesCoinsAndClosesAfterASecond) {
     EXPECT_FLOAT_EQ(close->getScale(), 0) << "CLOSE waits 0.5 s";
     frames.advance(0.4);
     EXPECT_FLOAT_EQ(close->getScale(), 1);
-    frames.advance(1.5);
-    // The first coin has reached the top bar's coin and gone.
-    EXPECT_LT(topBar()->rootNode->getChildrenCount(), coins.size() + 20);
-    frames.advance(2);
+    frames.advance(0.2);
+    // The first coin has reached the top bar's coin and fades out there.
+    ASSERT_EQ(coins[0]->getParent(), topBar()->rootNode);
+    EXPECT_NEAR(coins[0]->getPositionX(), topBar()->getCoinPosition().x, 0.5);
+    EXPECT_NEAR(coins[0]->getPositionY(), topBar()->getCoinPosition().y, 0.5);
+    EXPECT_NEAR(coins[0]->getRotation(), 1080, 0.5);
+    frames.advance(3);
     for (Node* child : topBar()->rootNode->getChildren()) EXPECT_NE(child->getLocalZOrder(), 300);
     EXPECT_EQ(NumberLabel::parseShown(topBar()->coinLabel->getString()), 3100);
 
