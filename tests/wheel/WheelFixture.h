@@ -2,6 +2,8 @@
 // Shared pieces of the wheel and street popup tests: a player in the game state, the main screen
 // on stage with a top bar, and lookups of the wheel's nodes.
 #include "Button.h"
+#include "BaseScreen.h"
+#include "GameLinks.h"
 #include "GameTest.h"
 #include "NodeLookup.h"
 
@@ -15,7 +17,9 @@
 #include "base/Director.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,6 +42,28 @@ inline Model::UserPacket* setPlayer(int level, long long coins, int dailyEvent) 
 inline void completeCollections(int n) {
     StaticVars::s_collections.clear();
     for (int h = 1; h <= n; ++h) StaticVars::s_collections[h] = std::vector<int>(16, 1);
+}
+
+// A PNG that the engine can size (signature, IHDR, IEND).
+inline std::string pngBytes(uint32_t width, uint32_t height) {
+    auto be32 = [](uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                           static_cast<char>(v)};
+    };
+    auto chunk = [&](const std::string& kind, const std::string& data) {
+        std::string body = kind + data;
+        uint32_t crc = static_cast<uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
+        return be32(static_cast<uint32_t>(data.size())) + body + be32(crc);
+    };
+    std::string ihdr = be32(width) + be32(height) + std::string("\x08\x06\x00\x00\x00", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IEND", "");
+}
+
+// Stores a picture in the cache as a download would have.
+inline void cachePicture(const std::string& address, uint32_t width = 600, uint32_t height = 400) {
+    const std::string bytes = pngBytes(width, height);
+    CommonLayer::storePicture(address, bytes.data(), bytes.size());
 }
 
 inline std::string textOf(engine::Node* node) {
