@@ -62,6 +62,8 @@ public:
     bool forceEvent = false;
     // The open event popup's buttons, close button first.
     std::vector<Button*> eventButtons;
+    // The review prompt waits 5 s for the wheel or the event popup to go.
+    bool reviewWaiting = false;
 
 protected:
     MainScene() = default;

@@ -262,8 +262,13 @@ void MainScene::showReview() {
     const int playCount = Settings::getInstance()->getIntegerForKey("playcount");
     if (!user || !StreetPopupRules::reviewWanted(user->review, playCount, user->level)) return;
     if (getChildByTag(TAG_ROULETTE_LAYER) || getChildByTag(TAG_EVENT_POPUP)) {
-        if (getActionByTag(kReviewRetryAction)) return;
-        Action* retry = Sequence::create(DelayTime::create(5), CallFunc::create([this]() { showReview(); }));
+        // One re-check at a time (the entry and a re-check may both ask).
+        if (reviewWaiting) return;
+        reviewWaiting = true;
+        Action* retry = Sequence::create(DelayTime::create(5), CallFunc::create([this]() {
+            reviewWaiting = false;
+            showReview();
+        }));
         retry->setTag(kReviewRetryAction);
         runAction(retry);
         return;
