@@ -124,6 +124,7 @@ void WheelPlayer::closeStreetPopups(long frame) {
         return;
     }
     std::map<const engine::Node*, long> seen;
+    ModalLayer* toClose = nullptr;
     for (engine::Node* child : street->getChildren()) {
         auto* popup = dynamic_cast<ModalLayer*>(child);
         if (!popup || dynamic_cast<PopupLayer*>(child)) continue;
@@ -132,13 +133,19 @@ void WheelPlayer::closeStreetPopups(long frame) {
         const long since = it == _popupsSeen.end() ? frame : it->second;
         seen[popup] = since;
         if (frame - since < kPopupFrames) continue;
-        if (Button* close = ScreenDriver::button(popup, "ui/btn_close.png")) {
-            printLine(popup->getTag() == MainScene::TAG_EVENT_POPUP ? "event popup closed" : "news popup closed");
-            ScreenDriver::tap(close);
-            seen.erase(popup);
-        }
+        // The top one first: a popup takes every touch on it, so one below cannot be tapped.
+        if (!toClose || popup->getLocalZOrder() >= toClose->getLocalZOrder()) toClose = popup;
     }
     _popupsSeen = seen;
+    // One a frame, after the walk: the tap removes the popup from the street's children.
+    if (!toClose) return;
+    if (Button* close = ScreenDriver::button(toClose, "ui/btn_close.png")) {
+        const bool event = toClose->getTag() == MainScene::TAG_EVENT_POPUP;
+        if (ScreenDriver::tap(close)) {
+            printLine(event ? "event popup closed" : "news popup closed");
+            _popupsSeen.erase(toClose);
+        }
+    }
 }
 
 } // namespace host

@@ -63,4 +63,19 @@ TEST(WheelStory, NewDayNeedsTheLocalServer) {
         << run.dump();
 }
 
+// A server whose event always opens: the host prints the popup and closes it, as a player would.
+TEST(WheelStory, StreetEventPopupIsPrintedAndClosed) {
+    testsupport::GameServerFixture server;
+    ASSERT_TRUE(server.start(3, {"--fixtures", std::string(PROJECT_SOURCE_DIR_PATH) + "/server/variants/popups_always"}));
+    testsupport::TempDir dir;
+    const std::string script = dir.path() + "popups.txt";
+    std::ofstream(script) << "wait label \"Guest Login\" 30\nalerts first\ntap label \"Guest Login\"\n"
+                             "wait scene MainScene 30\npause 3\nstop\n";
+    HostRun run = HostRun::run(GAME_HOST_PATH, "--server " + server.baseURL() + " --script " + script);
+    ASSERT_EQ(run.status, 0) << run.dump();
+    EXPECT_EQ(run.missingFromStory({"scene MainScene", "popup 90000 [Buy] [Buy]", "event popup closed", "end of script"}),
+              "")
+        << run.dump();
+}
+
 } // namespace
