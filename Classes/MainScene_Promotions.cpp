@@ -32,6 +32,8 @@ namespace {
 
 // The review prompt's check while the wheel or the event popup is up.
 const int kReviewRetryAction = 90001;
+// The event popup lies below the news popups (ZORDER_PROMOTION_POPUP).
+const int kEventPopupZ = 200;
 
 bool fileExists(const std::string& path) { return !path.empty() && Files::getInstance()->isFileExist(path); }
 
@@ -170,7 +172,7 @@ void MainScene::openEventPopup(const std::string& address) {
         captionOn(buy, event->buttonNames[k]);
         eventButtons.push_back(buy);
     }
-    addChild(modal, ZORDER_SOCIAL);
+    addChild(modal, kEventPopupZ);
     forceEvent = false;
 }
 

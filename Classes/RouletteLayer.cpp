@@ -275,6 +275,8 @@ void RouletteLayer::showCloseButton() {
 }
 
 void RouletteLayer::close(Button* sender) {
+    if (_closing) return;
+    _closing = true;
     if (sender) {
         sender->setEnable(false);
         sender->stopAllActions();

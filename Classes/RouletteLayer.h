@@ -83,4 +83,5 @@ private:
     void showCloseButton();
     void flyCoins();
     Button* _closeButton = nullptr;
+    bool _closing = false;
 };

@@ -172,6 +172,24 @@ TEST_F(StreetJvmTest, ReviewRecheckStopsWhenTheStreetLeaves) {
     EXPECT_TRUE(callsNamed("showAlert|").empty());
 }
 
+TEST_F(StreetJvmTest, ReviewAlertAlsoWaitsForTheEventPopup) {
+    useScriptedNetwork();
+    setPlayer(3, 1000, 3600);
+    Settings::getInstance()->setIntegerForKey("playcount", 3);
+    ActivityControl::setInt("alertButton", ActivityControl::AlertSecond);
+    setEvent("com.brenmoorinteractive.quendiro.coins_2");
+    ASSERT_NE(enterStreet(), nullptr);
+    ASSERT_NE(street->getChildByTag(MainScene::TAG_EVENT_POPUP), nullptr);
+    frames.advance(11);
+    settle();
+    EXPECT_TRUE(callsNamed("showAlert|").empty()) << "not while the event popup is up";
+    auto* popup = dynamic_cast<ModalLayer*>(street->getChildByTag(MainScene::TAG_EVENT_POPUP));
+    popup->menuActionClose();
+    frames.advance(5);
+    settle();
+    EXPECT_EQ(callsNamed("showAlert|").size(), 1u) << "at most 5 s after it closed";
+}
+
 TEST_F(StreetJvmTest, LaterChangesNothingAndTheNextEntryAsksAgain) {
     useScriptedNetwork();
     setPlayer(3, 1000, 3600);
