@@ -250,6 +250,23 @@ TEST_F(StreetPopups, ProductButtonOutsideTheListBuysNothing) {
     for (Button* button : street->eventButtons) EXPECT_TRUE(button->getEnable());
 }
 
+TEST_F(StreetPopups, StoreAnswersWithoutASuccessfulResultChangeNothing) {
+    struct Case {
+        const char* answer;
+        bool merged;
+        long long coins;
+    };
+    for (const Case& c : {Case{"error", false, 1000},
+                          Case{R"({"user_packet":{"user_id":"77","coins":"9000"}})", true, 1000},
+                          Case{R"({"result_packet":{"status":3},"user_packet":{"user_id":"77","coins":"9000"}})", true, 1000},
+                          Case{"not json", false, 1000},
+                          Case{R"({"result_packet":{"status":0},"user_packet":{"user_id":"77","coins":"9000"}})", true, 9000}}) {
+        setPlayer(20, 1000, 3600);
+        EXPECT_EQ(MainScene::applyPurchase(c.answer), c.merged) << c.answer;
+        EXPECT_EQ(StaticVars::s_userPacket->coins, c.coins) << c.answer;
+    }
+}
+
 // ---- Against game-server
 
 class StreetPopupsServer : public StreetServerTest {};
