@@ -7,6 +7,7 @@
 //   wait node TAGPATH [SECONDS]        a node at that tag path from the running scene ("1001/20")
 //   wait label "TEXT" [SECONDS]        a visible label shows TEXT
 //   tap node TAGPATH | tap label "TEXT"    a tap on the node's centre (waits for it first)
+//   tap button PICTURE                 a tap on the first button showing the picture ("ui/top/btn_back.png")
 //   alert first|second [SECONDS]       answers the next native alert with that button
 //   alerts first|second|wait           from now on each native alert is answered with that button
 //                                      as it comes (wait: left to "alert" steps, as at the start)
@@ -25,6 +26,11 @@
 //   spin [win|freespins|bonus [MAX]]   spins once, or until a win, a free-spin series closed at
 //                                      its popup, or a bonus game handed back, in at most MAX spins;
 //                                      popups on the way (chest, level-up, celebrations) are closed
+//   new day [SECONDS]                  (local server only) moves the server's clock a day on, then
+//                                      waits for the lobby sync that brings the due daily wheel
+//   spin wheel [SECONDS]               waits for the daily wheel, spins it, checks that the coins
+//                                      rose by the bonus shown, and closes it
+//   (news and event popups on the street are printed and closed as they come)
 //   stop                               the end
 #include <string>
 #include <vector>
