@@ -6,10 +6,17 @@
 #include "NumberLabel.h"
 #include "PopupLayer.h"
 
+#include "TempDir.h"
+
 #include "media/SpriteFrameCache.h"
+#include "platform/Files.h"
 #include "platform/Settings.h"
 
 #include <gtest/gtest.h>
+#include <minizip/zip.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -207,6 +214,55 @@ TEST_F(MainSceneStreet, ALobbyThatCannotBeBuiltLeavesTheStreetUsable) {
     touches.tapNode(building(2));
     frames.step();
     EXPECT_EQ(links.lobbies, (std::vector<int>{1, 2}));
+}
+
+// The app's own pack of a version-1 hotel: unpacked from the assets, no download.
+class MainSceneAssetPack : public MainSceneStreet {
+protected:
+    void SetUp() override {
+        MainSceneStreet::SetUp();
+        StaticVars::s_hotelPacket.at(0)->version = 1;
+        assets = bundle.path() + "assets/";
+        std::filesystem::create_directories(assets);
+        engine::Files::getInstance()->addSearchPath(assets, true);
+        useScriptedNetwork();
+    }
+    bool writeZip(const std::string& name, const std::string& entry, const std::string& content) {
+        zipFile zip = zipOpen64((assets + name).c_str(), 0);
+        if (!zip) return false;
+        bool ok = zipOpenNewFileInZip(zip, entry.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                      Z_DEFAULT_COMPRESSION) == ZIP_OK;
+        ok = ok && zipWriteInFileInZip(zip, content.data(), static_cast<unsigned>(content.size())) == ZIP_OK;
+        ok = ok && zipCloseFileInZip(zip) == ZIP_OK;
+        return zipClose(zip, nullptr) == ZIP_OK && ok;
+    }
+    testsupport::TempDir bundle;
+    std::string assets;
+};
+
+TEST_F(MainSceneAssetPack, IsUnpackedRecordedAndTheLobbyOpens) {
+    ASSERT_TRUE(writeZip("hotel1.zip", "hotel1/bg.jpg", "background"));
+    ASSERT_TRUE(open());
+    touches.tapNode(building(1));
+    frames.step();
+    EXPECT_EQ(links.lobbies, std::vector<int>{1});
+    EXPECT_EQ(CommonLayer::getHotelVersion(1), 1);
+    for (const auto& record : network.requests()) EXPECT_EQ(record.url.find("/packs/"), std::string::npos) << record.url;
+}
+
+TEST_F(MainSceneAssetPack, ThatWillNotUnpackWarnsAndGivesTheStreetBack) {
+    std::ofstream(assets + "hotel1.zip") << "not a zip";
+    ASSERT_TRUE(open());
+    touches.tapNode(building(1));
+    frames.step();
+    EXPECT_TRUE(links.lobbies.empty());
+    EXPECT_EQ(CommonLayer::getHotelVersion(1), 0);
+    bool warned = false;
+    for (engine::Node* popup : testsupport::ScreenDriver::popups())
+        warned = warned || testsupport::ScreenDriver::readPopup(popup).title == "Warning";
+    EXPECT_TRUE(warned);
+    EXPECT_TRUE(building(1)->getEnable());
+    EXPECT_TRUE(screen->streetTouchEnabled);
 }
 
 TEST_F(MainSceneStreet, OtherWaysInToAClosedOrLockedHotelAnswerWithAPopup) {

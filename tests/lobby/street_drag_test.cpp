@@ -98,18 +98,39 @@ TEST_F(StreetDrag, ANewTouchStopsARunningFling) {
     touches.up(0, world(480, 300));
 }
 
-TEST_F(StreetDrag, TouchesOutsideTheStreetOrAfterAPressAreNotFollowed) {
+TEST_F(StreetDrag, TouchesOutsideTheStreetAreNotFollowed) {
     // The street spans y 95 to 545 of the design space: a drag above it is not claimed.
     drag(800, 400, 40, 600);
     frames.advance(1);
     EXPECT_FLOAT_EQ(x(), layout().maxX());
-    // A hotel being entered: the street no longer follows the finger.
-    CommonLayer::setHotelVersion(1, 2);
-    links.lobbyBuilds = false;
-    screen->streetTouchEnabled = false;
+}
+
+TEST_F(StreetDrag, AfterAPressOnAHotelWhosePackDownloadsTheStreetStaysStill) {
+    // The pack's download never gets an answer: the hotel stays "being entered".
+    useScriptedNetwork();
+    StaticVars::s_hotelPacket.at(1)->url = "http://127.0.0.1:9/zuzazadiduzedi/packs/hotel2.zip?v=2";
+    StaticVars::s_hotelPacket.at(1)->checksum = std::string(32, 'a');
+    touches.tapNode(building(2));
+    frames.step();
+    ASSERT_TRUE(screen->indicatorShown);
+    ASSERT_FALSE(screen->streetTouchEnabled);
     drag(800, 400, 40);
     frames.advance(1);
     EXPECT_FLOAT_EQ(x(), layout().maxX());
+    // Every building is off meanwhile: no second way in.
+    for (int i = 1; i <= 5; ++i) EXPECT_FALSE(building(i)->getEnable()) << i;
+    touches.tapNode(building(1));
+    frames.step();
+    EXPECT_TRUE(links.lobbies.empty());
+    // The download fails at last: the street follows the finger again.
+    network.fail(-1);
+    frames.step(2);
+    EXPECT_TRUE(screen->streetTouchEnabled);
+    // Once its warning is closed.
+    for (engine::Node* popup : testsupport::ScreenDriver::popups()) popup->removeFromParent();
+    drag(800, 400, 40);
+    frames.advance(1);
+    EXPECT_NEAR(x(), layout().maxX() - 400 - 7, 0.01) << "400 dragged, one fling step of 7";
 }
 
 TEST_F(StreetDrag, AFlingAlreadyRunningCompletesAfterAPress) {
