@@ -168,7 +168,7 @@ bool MainScene::init() {
         buttons.push_back(eventButton);
     }
 
-    // The bottom bar (MainScene_BottomBar.cpp), over the top bar, with its 1 s bonus countdown.
+    // The bottom bar (MainScene_BottomBar.cpp), with its 1 s bonus countdown.
     buildBottomBar();
 
     streetTouchEnabled = true;
@@ -350,5 +350,34 @@ void MainScene::menuActionSetting(Button*) {
 // ---- Inbox badge
 
 void MainScene::refreshMessageCount() {
-    if (bottomBar) bottomBar->refreshMessageCount();
+    const int count = StaticVars::s_userPacket ? StaticVars::s_userPacket->msgCount : 0;
+    if (count < 1) {
+        if (msgBadge) msgBadge->removeFromParentAndCleanup(true);
+        msgBadge = nullptr;
+        msgCountLabel = nullptr;
+        return;
+    }
+    if (!socialButton) return;
+    const char* picture = count < 10 ? "ui/socialmsg_bg1.png" : "ui/socialmsg_bg2.png";
+    if (msgBadge) {
+        msgBadge->setTexture(picture);
+    } else {
+        msgBadge = Sprite::create(picture);
+        if (!msgBadge) return;
+        socialButton->addChild(msgBadge, 2);
+        msgBadge->runAction(Repeat::create(
+            Sequence::create(MoveTo::create(0.5f, Vec2(90, 95)), MoveTo::create(0.5f, Vec2(90, 90))), 1000000));
+    }
+    if (msgCountLabel) {
+        msgCountLabel->setString(std::to_string(count));
+    } else {
+        msgCountLabel = Label::createWithTTF(std::to_string(count), "OpenSans-ExtraBold.ttf", 24);
+        if (msgCountLabel) {
+            msgCountLabel->setTextColor(Color4B(255, 216, 0, 255));
+            msgBadge->addChild(msgCountLabel);
+        }
+    }
+    msgBadge->setPosition(90, 90);
+    const Size size = msgBadge->getContentSize();
+    if (msgCountLabel) msgCountLabel->setPosition(size.width / 2, size.height / 2 + 2);
 }

@@ -76,7 +76,7 @@ public:
     void menuActionCollection(Button* sender);
     void menuActionShop(Button* sender);
     void menuActionSetting(Button* sender);
-    // Redraws the bottom bar's inbox badge from the player's msgCount.
+    // Redraws the inbox badge on the social button from the player's msgCount.
     void refreshMessageCount();
 
     // ---- Lobby synchronisation and winners ticker (MainScene_Sync.cpp)
@@ -93,29 +93,18 @@ public:
     void showReview();
     void menuActionEvent(Button* sender);
 
-    // ==== Bottom bar (MainScene_BottomBar.cpp): forwarders to the bar both home screens share.
-    // Builds the bar over the top bar (when the screen has one) and starts its one-second tick,
-    // which runs from the build until the screen goes.
-    void buildBottomBar();
-    void menuActionSocial(Button* sender);
-    void menuActionConnectFacebook(Button* sender);
-    void menuActionEarnCoin(Button* sender);
-    void menuActionEarnCoin_gift(Button* sender);
-    void menuActionCollectBonus(Button* sender);
-    void onResponse_CollectBonus(Model::ResponseData* response);
-    void updateBonusTime(float elapsed);
-    static void changePicture(engine::Ref* finished);
-    // The bar's buttons, in order: social, collection, earn coins, bonus. The bar keeps its
-    // social, collection, earn coins and bonus buttons, the inbox badge and the countdown.
-    std::vector<Button*> barButtons;
-    std::unique_ptr<BottomBar> bottomBar;
-
     TopBar* topBar = nullptr;
     // The screen's own buttons in creation order.
     std::vector<Button*> buttons;
     Button* settingButton = nullptr;
+    Button* socialButton = nullptr;
+    Button* earnCoinButton = nullptr;
+    Button* bonusButton = nullptr;
+    Button* collectionButton = nullptr;
     Button* eventButton = nullptr;
+    engine::Sprite* msgBadge = nullptr;
     engine::Sprite* street = nullptr;
+    engine::Label* msgCountLabel = nullptr;
     // The ten ticker labels.
     std::vector<engine::Label*> winnerLabels;
     LayerTouchListener touchListener;
@@ -135,6 +124,21 @@ public:
     int carCount = 0;
     // The hotel being entered (its pack installing or its lobby on its way), 0 when none.
     int enteringHotel = 0;
+
+    // ---- Bottom bar (MainScene_BottomBar.cpp): forwarders to the bar both home screens share.
+    // Builds the bar over the top bar, appends its buttons to `buttons`, points the screen's
+    // socialButton, collectionButton, earnCoinButton, bonusButton and inbox badge at the bar's,
+    // and starts its one-second tick, which runs from the build until the screen goes.
+    void buildBottomBar();
+    void menuActionSocial(Button* sender);
+    void menuActionConnectFacebook(Button* sender);
+    void menuActionEarnCoin(Button* sender);
+    void menuActionEarnCoin_gift(Button* sender);
+    void menuActionCollectBonus(Button* sender);
+    void onResponse_CollectBonus(Model::ResponseData* response);
+    void updateBonusTime(float elapsed);
+    static void changePicture(engine::Ref* finished);
+    std::unique_ptr<BottomBar> bottomBar;
 
 protected:
     MainScene() = default;

@@ -8,10 +8,18 @@ using namespace engine;
 
 void MainScene::buildBottomBar() {
     bottomBar.reset(new BottomBar(this, BottomBar::Screen::Main, 0));
-    barButtons.clear();
-    bottomBar->build(topBar, barButtons,
+    bottomBar->build(topBar, buttons,
                      {[this](Button* sender) { menuActionCollection(sender); },
                       [this](Button* sender) { menuActionShop(sender); }});
+    socialButton = bottomBar->socialButton;
+    collectionButton = bottomBar->collectionButton;
+    earnCoinButton = bottomBar->earnCoinButton;
+    bonusButton = bottomBar->bonusButton;
+    // The street redraws its inbox badge itself (refreshMessageCount): the badge is its own now.
+    msgBadge = bottomBar->msgBadge;
+    msgCountLabel = bottomBar->msgCountLabel;
+    bottomBar->msgBadge = nullptr;
+    bottomBar->msgCountLabel = nullptr;
     schedule(&MainScene::updateBonusTime, 1.0f);
 }
 

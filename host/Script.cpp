@@ -91,11 +91,9 @@ std::string check(const std::vector<std::string>& w) {
         if (!optionalSeconds(1)) return "back [SECONDS]";
     } else if (verb == "street") {
         if (n != 2 || !isNumber(w[1]) || std::atoi(w[1].c_str()) < 1) return "street HOTEL";
-    } else if (verb == "enter" && n >= 2 && w[1] == "hotel") {
+    } else if (verb == "enter") {
         if (n < 3 || w[1] != "hotel" || !isNumber(w[2]) || std::atoi(w[2].c_str()) < 1 || !optionalSeconds(3))
             return "enter hotel HOTEL [SECONDS]";
-    } else if (verb == "enter") {
-        return "enter hotel HOTEL [SECONDS] | enter machine THEME [seed N] [SECONDS]";
     } else if (verb == "bet") {
         if (n != 2 || (w[1] != "up" && w[1] != "down")) return "bet up|down";
     } else if (verb == "spin") {

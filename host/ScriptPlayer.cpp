@@ -175,8 +175,8 @@ ScriptPlayer::State ScriptPlayer::afterFrame() {
             _stepStart = std::chrono::steady_clock::now();
             _stepFrames = 0;
             _slotBegun = false;
-            _street = StreetPlayer();
             _machineTapped = false;
+            _street = StreetPlayer();
             printLine("step " + step.text);
         } else {
             ++_stepFrames;
@@ -239,21 +239,7 @@ ScriptPlayer::Outcome ScriptPlayer::play(const Step& step) {
         if (!error.empty()) return fail(error);
         return stepSeconds() > timeoutOf(step, 3, kDefaultTimeout) ? fail("no player or no such theme yet") : Outcome::Wait;
     }
-    if (verb == "street") {
-        std::string error;
-        StreetPlayer::Progress progress = StreetPlayer::scrollTo(std::atoi(w[1].c_str()), error);
-        if (progress == StreetPlayer::Progress::Fail) return fail(error);
-        if (progress == StreetPlayer::Progress::Done) return Outcome::Next;
-        return stepSeconds() > kDefaultTimeout ? fail("the building did not come on screen") : Outcome::Wait;
-    }
-    if (verb == "enter" && w[1] == "hotel") {
-        std::string error;
-        StreetPlayer::Progress progress = _street.enter(std::atoi(w[2].c_str()), error);
-        if (progress == StreetPlayer::Progress::Fail) return fail(error);
-        if (progress == StreetPlayer::Progress::Done) return Outcome::Next;
-        return stepSeconds() > timeoutOf(step, 3, 30) ? fail("the lobby did not open") : Outcome::Wait;
-    }
-    if (verb == "enter") {
+    if (verb == "enter" && w[1] == "machine") {
         const int theme = std::atoi(w[2].c_str());
         const bool seeded = w.size() >= 5 && w[3] == "seed";
         const double timeout = timeoutOf(step, seeded ? 5 : 3, 30);
@@ -289,6 +275,20 @@ ScriptPlayer::Outcome ScriptPlayer::play(const Step& step) {
             return stepSeconds() > timeoutOf(step, 1, kDefaultTimeout) ? fail("no back button to tap") : Outcome::Wait;
         tapCentre(back);
         return Outcome::Next;
+    }
+    if (verb == "street") {
+        std::string error;
+        StreetPlayer::Progress progress = StreetPlayer::scrollTo(std::atoi(w[1].c_str()), error);
+        if (progress == StreetPlayer::Progress::Fail) return fail(error);
+        if (progress == StreetPlayer::Progress::Done) return Outcome::Next;
+        return stepSeconds() > kDefaultTimeout ? fail("the building did not come on screen") : Outcome::Wait;
+    }
+    if (verb == "enter") {
+        std::string error;
+        StreetPlayer::Progress progress = _street.enter(std::atoi(w[2].c_str()), error);
+        if (progress == StreetPlayer::Progress::Fail) return fail(error);
+        if (progress == StreetPlayer::Progress::Done) return Outcome::Next;
+        return stepSeconds() > timeoutOf(step, 3, 30) ? fail("the lobby did not open") : Outcome::Wait;
     }
     if (verb == "bet") {
         if (!SlotPlayer::runningMachine())

@@ -67,9 +67,9 @@ private:
 
     SlotPlayer _slot;
     bool _slotBegun = false;
-    StreetPlayer _street;
     // "enter machine": the cabinet has been tapped, the step waits for the machine.
     bool _machineTapped = false;
+    StreetPlayer _street;
 
     std::string _screen;
     std::size_t _callsSeen = 0;

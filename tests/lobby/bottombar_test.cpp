@@ -269,9 +269,8 @@ TEST_F(BottomBarTest, SocialOpensTheInboxInALobbyWithoutFacebookAndFriendsOnTheS
     ASSERT_TRUE(street && street->bottomBar && street->bottomBar->socialButton);
     EXPECT_EQ(street->bottomBar->socialButton->getTag(), BottomBar::kMainSocialTag);
     EXPECT_NE(ScreenDriver::label("Collection", street), nullptr);
-    BottomBar& streetBar = *street->bottomBar;
-    EXPECT_EQ(street->barButtons, (std::vector<Button*>{streetBar.socialButton, streetBar.collectionButton,
-                                                        streetBar.earnCoinButton, streetBar.bonusButton}));
+    for (Button* b : {street->socialButton, street->collectionButton, street->earnCoinButton, street->bonusButton})
+        EXPECT_NE(std::find(street->buttons.begin(), street->buttons.end(), b), street->buttons.end());
     touches.tapNode(street->bottomBar->socialButton);
     frames.step();
     EXPECT_EQ(opened.socialTabs.back(), 3001);

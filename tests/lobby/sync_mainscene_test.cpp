@@ -127,25 +127,29 @@ TEST_F(SyncScripted, JackpotsRewriteTheirHotelsSignAtOnceAndSkipUnknownThemes) {
     EXPECT_EQ(screen->jackpotLabels.at(0), nullptr);
 }
 
-TEST_F(SyncScripted, TheInboxCountRedrawsTheBarsBadge) {
-    BottomBar* bar = screen->bottomBar.get();
-    ASSERT_NE(bar, nullptr);
+TEST_F(SyncScripted, TheInboxBadgeFollowsTheCount) {
+    // The bottom bar's social button stands in here.
+    screen->socialButton = Button::create("ui/blank.png", nullptr, Button::NO_EFFECT);
+    screen->rootNode->addChild(screen->socialButton);
     answer("\"message_count\":\"12\"");
-    EXPECT_EQ(StaticVars::s_userPacket->msgCount, 12);
-    ASSERT_NE(bar->msgBadge, nullptr);
-    ASSERT_NE(bar->msgCountLabel, nullptr);
-    EXPECT_EQ(bar->msgCountLabel->getString(), "12");
+    engine::Sprite* badge = screen->msgBadge;
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(testsupport::endsWith(testsupport::textureOf(badge), "ui/socialmsg_bg2.png"));
+    EXPECT_EQ(badge->getLocalZOrder(), 2);
+    EXPECT_EQ(screen->msgCountLabel->getString(), "12");
     screen->syncData(0);
     answer("\"message_count\":\"3\"");
-    ASSERT_NE(bar->msgCountLabel, nullptr);
-    EXPECT_EQ(bar->msgCountLabel->getString(), "3");
-    // A count of 0 from the server never clears it.
+    EXPECT_EQ(screen->msgBadge, badge) << "the same badge, its picture swapped";
+    EXPECT_TRUE(testsupport::endsWith(testsupport::textureOf(badge), "ui/socialmsg_bg1.png"));
+    EXPECT_EQ(screen->msgCountLabel->getString(), "3");
+    // A count of 0 from the server never clears it; the count going to 0 does.
     screen->syncData(0);
     answer("\"message_count\":\"0\"");
-    EXPECT_EQ(StaticVars::s_userPacket->msgCount, 3);
-    ASSERT_NE(bar->msgBadge, nullptr);
-    ASSERT_NE(bar->msgCountLabel, nullptr);
-    EXPECT_EQ(bar->msgCountLabel->getString(), "3");
+    EXPECT_EQ(screen->msgBadge, badge);
+    StaticVars::s_userPacket->msgCount = 0;
+    screen->refreshMessageCount();
+    EXPECT_EQ(screen->msgBadge, nullptr);
+    EXPECT_EQ(all<engine::Sprite>(screen->socialButton).size(), 1u);
 }
 
 TEST_F(SyncScripted, AnAnswerAfterTheScreenLeftIsDropped) {
