@@ -18,6 +18,9 @@
 //   expect request NAME [SECONDS]      the game has sent that request (LOGIN_USER, PAYLOG, ...)
 //   expect coins|chips|keys OP N       the player's balance compares so (OP: = > >= < <=)
 //   open slot THEME [SECONDS]          enters theme THEME's slot machine (once the player is known)
+//   street HOTEL                       drags the street as a finger would until that building is
+//                                      on screen
+//   enter hotel HOTEL [SECONDS]        taps that building and waits through its pack into its lobby
 //   enter machine THEME [seed N] [SECONDS]  taps the lobby cabinet of theme THEME and waits
 //                                      through its pack and reward request into the machine or
 //                                      the card selection (N seeds the game's random source first)
