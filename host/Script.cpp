@@ -180,6 +180,15 @@ wait scene LobbyScene 10
 # Home along the street.
 back
 wait scene MainScene 10
+# A day passes on the local server; its lobby sync brings the daily wheel, which shows on the
+# next entry of the street (through the lobby and back). It pays what it shows.
+new day
+enter hotel 1
+wait scene LobbyScene 10
+back
+wait scene MainScene 10
+spin wheel
+wait scene MainScene
 stop
 )";
 }

@@ -30,7 +30,8 @@
 //                                      its popup, or a bonus game handed back, in at most MAX spins;
 //                                      popups on the way (chest, level-up, celebrations) are closed
 //   new day [SECONDS]                  (local server only) moves the server's clock a day on, then
-//                                      waits for the lobby sync that brings the due daily wheel
+//                                      waits for the lobby sync that brings the due daily wheel;
+//                                      a day more (up to a week) while a sync says it is not due
 //   spin wheel [SECONDS]               waits for the daily wheel, spins it, checks that the coins
 //                                      rose by the bonus shown, and closes it
 //   (news and event popups on the street are printed and closed as they come)

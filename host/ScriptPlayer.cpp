@@ -304,7 +304,7 @@ ScriptPlayer::Outcome ScriptPlayer::play(const Step& step) {
         WheelPlayer::Progress progress = verb == "new" ? _wheel.newDay(error) : _wheel.spin(error);
         if (progress == WheelPlayer::Progress::Fail) return fail(error);
         if (progress == WheelPlayer::Progress::Done) return Outcome::Next;
-        return stepSeconds() > timeoutOf(step, 2, verb == "new" ? 45 : 30)
+        return stepSeconds() > timeoutOf(step, 2, verb == "new" ? 250 : 30)
                    ? fail(verb == "new" ? "no lobby sync brought the wheel" : "the wheel did not come or finish")
                    : Outcome::Wait;
     }

@@ -21,6 +21,7 @@ namespace host {
 namespace {
 
 const long long kDaySeconds = 86400;
+const int kMaxDays = 7;
 // Half a second of frames: a popup has popped in and a player has read it.
 const long kPopupFrames = 30;
 
@@ -38,6 +39,7 @@ bool settled(const engine::Node* node) { return node && node->getNumberOfRunning
 void WheelPlayer::reset() {
     _phase = 0;
     _syncs = 0;
+    _days = 0;
     _coinsBefore = 0;
 }
 
@@ -66,7 +68,17 @@ WheelPlayer::Progress WheelPlayer::newDay(std::string& error) {
         return Progress::Wait;
     }
     const Model::UserPacket* user = StaticVars::s_userPacket;
-    if (_proxy.answersTo("SYNC_LOBBY").size() <= _syncs || !user || user->dailyEvent >= 0) return Progress::Wait;
+    if (_proxy.answersTo("SYNC_LOBBY").size() <= _syncs || !user) return Progress::Wait;
+    if (user->dailyEvent >= 0) {
+        // A player kept from an earlier run (--data) may have spun its wheel on a day the clock
+        // already moved to: one more day, up to a week.
+        if (++_days >= kMaxDays) {
+            error = "no lobby sync brought the wheel";
+            return Progress::Fail;
+        }
+        _phase = 0;
+        return Progress::Wait;
+    }
     printLine("daily wheel due");
     return Progress::Done;
 }

@@ -40,6 +40,8 @@ private:
     std::string _serverBase;
     int _phase = 0;
     std::size_t _syncs = 0;
+    // Days the server's clock has moved in this step.
+    int _days = 0;
     long long _coinsBefore = 0;
     std::map<const engine::Node*, long> _popupsSeen;
 };
