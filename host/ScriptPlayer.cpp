@@ -254,6 +254,18 @@ ScriptPlayer::Outcome ScriptPlayer::play(const Step& step) {
         if (progress == SlotPlayer::Progress::Fail) return fail(error);
         return progress == SlotPlayer::Progress::Done ? Outcome::Next : Outcome::Wait;
     }
+    if (verb == "double") {
+        if (!_slotBegun) {
+            if (!SlotPlayer::runningMachine())
+                return stepSeconds() > kDefaultTimeout ? fail("no slot machine on screen") : Outcome::Wait;
+            _double.begin(w.size() > 1 ? std::atoi(w[1].c_str()) : 1);
+            _slotBegun = true;
+        }
+        std::string error;
+        DoublePlayer::Progress progress = _double.advance(error);
+        if (progress == DoublePlayer::Progress::Fail) return fail(error);
+        return progress == DoublePlayer::Progress::Done ? Outcome::Next : Outcome::Wait;
+    }
     if (verb == "alert") {
         if (_alerts.empty())
             return stepSeconds() > timeoutOf(step, 2, kDefaultTimeout) ? fail("no alert came") : Outcome::Wait;

@@ -2,6 +2,7 @@
 // Plays a script against the running game between frames, and prints what the player would see
 // change: the screen, every popup and message box (title and text), the native alerts and
 // notifications the activity received. In fast mode a step's time-out counts simulated time.
+#include "DoublePlayer.h"
 #include "Script.h"
 #include "SlotPlayer.h"
 
@@ -66,6 +67,7 @@ private:
 
     SlotPlayer _slot;
     bool _slotBegun = false;
+    DoublePlayer _double;
 
     std::string _screen;
     std::size_t _callsSeen = 0;
