@@ -64,6 +64,8 @@ public:
     void addWin(int coins);
     // The report's parameter text.
     std::string resultParams() const;
+    // Whether the game ended (its end rule fired).
+    bool ended() const { return _ended; }
 
     SlotGameScene* scene = nullptr;
     int themeId = 0;
@@ -98,8 +100,7 @@ protected:
     static bool hasFrame(const std::string& name);
     // The theme's name for a frame pattern with one or two numbers.
     static std::string frameName(const char* pattern, int a, int b = 0);
-    // Whether the game ended (its end rule fired).
-    bool ended() const { return _ended; }
+
     void buildIntroPopup();
     void showEndPopup();
 
