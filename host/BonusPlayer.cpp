@@ -124,12 +124,13 @@ void BonusPlayer::advance(BonusGameLayer* game) {
             int drawn = 0;
             for (Sprite* sprite : testsupport::all<Sprite>(window))
                 if (int n = bigNumberOf(sprite)) drawn = n;
-            std::string reached;
+            std::string reached = _reached;
             if (Node* table = game->rootNode->getChildByTag(TAG_HIGHLOW_TABLE))
                 for (Label* row : testsupport::all<Label>(table)) {
                     const engine::Color4B c = row->getTextColor();
                     if (row->getTag() >= TAG_HIGHLOW_ROW_LABEL && c.r == 255 && c.g == 255 && c.b == 0) reached = row->getString();
                 }
+            _reached = reached;
             printFormat("guess %d: kept %d, %s, drew %d: %s, win %s", _picks, _kept, _guess.c_str(), drawn,
                         right ? "right" : "wrong", reached.empty() ? "?" : reached.c_str());
             _guess.clear();
@@ -142,6 +143,10 @@ void BonusPlayer::advance(BonusGameLayer* game) {
     std::string what;
     Button* pick = nextPick(game, what);
     if (!pick) return;
+    // Before the first guess the first row's prize is held: its label is the win so far.
+    if (_picks == 0)
+        if (Node* table = game->rootNode->getChildByTag(TAG_HIGHLOW_TABLE))
+            if (auto* first = dynamic_cast<Label*>(table->getChildByTag(TAG_HIGHLOW_ROW_LABEL))) _reached = first->getString();
     _frames = 0;
     ++_picks;
     ScriptPlayer::tapCentre(pick);

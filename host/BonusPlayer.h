@@ -26,6 +26,7 @@ private:
     int _picks = 0;
     Button* _picked = nullptr; // the last pick, until its line is printed
     std::string _guess;
+    std::string _reached; // the high-low row reached, as its label reads
     int _kept = 0;
 };
 

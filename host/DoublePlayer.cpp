@@ -56,6 +56,13 @@ std::string drawnCard(DoubleGameLayer* layer) {
     return slash == std::string::npos ? face : face.substr(slash + 1);
 }
 
+// The amount a counting label is on its way to: its target while it counts up, else its text.
+long long amountShown(const NumberLabel* label) {
+    if (!label) return 0;
+    const long long shown = NumberLabel::parseShown(label->getString());
+    return shown < label->targetNumber && label->getNumberOfRunningActions() > 0 ? label->targetNumber : shown;
+}
+
 Button* guessButton(DoubleGameLayer* layer, int tag) { return dynamic_cast<Button*>(layer->rootNode->getChildByTag(tag)); }
 
 // The end popup: the one modal layer on the game once the intro has gone.
@@ -120,11 +127,12 @@ DoublePlayer::Progress DoublePlayer::advance(std::string& error) {
     case Phase::Flip: {
         if (!layer) return Progress::Wait;
         // The flip has ended when the buttons are back, or when the game went to its report.
+        // A lost guess shows 0 as its flip ends.
         const bool back = ScreenDriver::pressable(guessButton(layer, TAG_DOUBLE_BET_RED));
         const bool over = endPopup(layer) != nullptr;
-        if (!back && !over) return Progress::Wait;
-        const long long shown = layer->winLabel ? layer->winLabel->targetNumber : 0;
-        const bool right = back || (over && shown > 0);
+        const long long shown = amountShown(layer->winLabel);
+        if (!back && !over && shown != 0) return Progress::Wait;
+        const bool right = shown > 0;
         printFormat("guess %d: %s, drew %s: %s, win %s", _made, _made % 2 == 1 ? "RED" : "BLACK", drawnCard(layer).c_str(),
                     right ? "right" : "wrong", toScoreString(right ? shown : 0).c_str());
         _frames = 0;
@@ -164,8 +172,8 @@ DoublePlayer::Progress DoublePlayer::advance(std::string& error) {
         SlotGameScene* slot = machine();
         if (layer || !slot || !ScreenDriver::visibleOnStage(slot) || _frames < kLookFrames) return Progress::Wait;
         auto* win = dynamic_cast<NumberLabel*>(ScreenDriver::labelOnPicture(slot, "ui/game/bar_score"));
+        if (win && win->getNumberOfRunningActions() > 0) return Progress::Wait;
         const long long shown = win ? NumberLabel::parseShown(win->getString()) : 0;
-        if (win && shown < win->targetNumber) return Progress::Wait;
         printLine("back at the machine: total win " + toScoreString(shown));
         return Progress::Done;
     }

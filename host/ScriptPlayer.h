@@ -68,6 +68,8 @@ private:
     SlotPlayer _slot;
     bool _slotBegun = false;
     DoublePlayer _double;
+    // The scene an "open" step is replacing, until it has gone.
+    const engine::Node* _replacing = nullptr;
 
     std::string _screen;
     std::size_t _callsSeen = 0;
