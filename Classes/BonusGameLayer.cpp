@@ -99,7 +99,7 @@ std::string BonusGameLayer::frameName(const char* pattern, int a, int b) {
 void BonusGameLayer::buildRules(Node*) {}
 
 void BonusGameLayer::buildIntroPopup() {
-    Sprite* panel = ModalLayer::openPanel(this, 5, TAG_BONUS_INTRO_POPUP, "ui/bonus/bonus_start_popup.png");
+    Sprite* panel = ModalLayer::openPanel(this, 5, TAG_BONUS_INTRO_POPUP, "ui/bonus/bonus_start_popup.png", introPanelZ());
     if (!panel) return;
     buildRules(panel);
     if (Button* start = Button::create("ui/bonus/btn_bonus_start.png", [this](Button* b) { startGame(b); }, Button::JELLY)) {

@@ -83,6 +83,8 @@ protected:
     virtual void buildBoard() {}
     // Lines of rules on the intro panel.
     virtual void buildRules(engine::Node* panel);
+    // The intro panel's z-order on its popup.
+    virtual int introPanelZ() const { return 0; }
     // Play begins once the intro popup has gone. Until a game has rules of its own it ends at
     // once with what it has won.
     virtual void beginPlay();

@@ -66,6 +66,7 @@ protected:
     bool canPlay(const BonusRules::Table& table) const override;
     void buildBoard() override;
     void buildRules(engine::Node* panel) override;
+    int introPanelZ() const override { return 5; }
     void beginPlay() override;
 
 private:

@@ -56,6 +56,7 @@ protected:
     bool canPlay(const BonusRules::Table& table) const override;
     void buildBoard() override;
     void buildRules(engine::Node* panel) override;
+    int introPanelZ() const override { return 20; }
     void beginPlay() override;
     void releaseRecords() override;
 
