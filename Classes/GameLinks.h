@@ -31,6 +31,9 @@ struct GameLinks {
     std::function<engine::Scene*(int theme, int columns)> slotScene;     // a slot machine
     std::function<engine::Scene*()> collectionScene;          // the collections of every hotel
     std::function<engine::Node*(int tab)> socialLayer;        // the social popup on a tab
+    std::function<engine::Node*(int theme)> leaderboardLayer; // a slot theme's leaderboard popup
+    // One hotel's collection board; its back button returns to the screen of the tag (1005, 1008).
+    std::function<engine::Scene*(int fromSceneTag, int hotel, int theme)> collectionDetailScene;
 
     // ---- Java activity calls.
     AlertFunc showAlert;

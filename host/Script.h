@@ -17,6 +17,10 @@
 //   expect request NAME [SECONDS]      the game has sent that request (LOGIN_USER, PAYLOG, ...)
 //   expect coins|chips|keys OP N       the player's balance compares so (OP: = > >= < <=)
 //   open slot THEME [SECONDS]          enters theme THEME's slot machine (once the player is known)
+//   enter machine THEME [seed N] [SECONDS]  taps the lobby cabinet of theme THEME and waits
+//                                      through its pack and reward request into the machine or
+//                                      the card selection (N seeds the game's random source first)
+//   back [SECONDS]                     taps the running screen's back button (waits for it first)
 //   bet up|down                        presses the machine's bet button
 //   spin [win|freespins|bonus [MAX]]   spins once, or until a win, a free-spin series closed at
 //                                      its popup, or a bonus game handed back, in at most MAX spins;
@@ -42,7 +46,8 @@ public:
     // False with a message naming the line on the first step that is not understood.
     static bool parse(const std::string& source, std::vector<Step>& steps, std::string& error);
     // The newcomer's first minutes: launch, the guest login, the main screen, a trip to the
-    // background and back, then a slot machine spun through a win, free spins and a bonus game.
+    // background and back, along the street into the first hotel's lobby, a slot machine there
+    // spun through a win, free spins and a bonus game, back to the lobby, its bingo room, and home.
     static const char* defaultScript();
 };
 

@@ -1,7 +1,11 @@
 #include "ScriptPlayer.h"
 
 #include "ActivityLink.h"
+#include "Button.h"
 #include "CommonLayer.h"
+#include "GameLinks.h"
+#include "LobbyPlayer.h"
+#include "LobbyScene.h"
 #include "ObservingProxy.h"
 #include "Output.h"
 #include "ScreenDriver.h"
@@ -14,6 +18,7 @@
 #include "input/EventDispatcher.h"
 #include "platform/App.h"
 #include "platform/Clock.h"
+#include "platform/Random.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -170,6 +175,8 @@ ScriptPlayer::State ScriptPlayer::afterFrame() {
             _stepStart = std::chrono::steady_clock::now();
             _stepFrames = 0;
             _slotBegun = false;
+            _machineTapped = false;
+            _street = StreetPlayer();
             printLine("step " + step.text);
         } else {
             ++_stepFrames;
@@ -244,6 +251,57 @@ ScriptPlayer::Outcome ScriptPlayer::play(const Step& step) {
         }
         if (!error.empty()) return fail(error);
         return stepSeconds() > timeoutOf(step, 3, kDefaultTimeout) ? fail("no player or no such theme yet") : Outcome::Wait;
+    }
+    if (verb == "enter" && w[1] == "machine") {
+        const int theme = std::atoi(w[2].c_str());
+        const bool seeded = w.size() >= 5 && w[3] == "seed";
+        const double timeout = timeoutOf(step, seeded ? 5 : 3, 30);
+        if (!_machineTapped) {
+            Button* play = LobbyPlayer::playButton(theme);
+            if (!play || !ScreenDriver::pressable(play) || !Director::getInstance()->getEventDispatcher()->isEnabled()) {
+                if (stepSeconds() <= timeout) return Outcome::Wait;
+                return fail(LobbyPlayer::runningLobby() ? "no machine to enter in this lobby" : "no lobby on screen");
+            }
+            if (seeded) engine::Random::seed(std::strtoull(w[4].c_str(), nullptr, 10));
+            printLine(LobbyPlayer::describe(theme));
+            tapCentre(play);
+            _machineTapped = true;
+            return Outcome::Wait;
+        }
+        const std::string screen = runningScreen();
+        if (!screen.empty() && screen != "LobbyScene") return Outcome::Next;
+        // Back to idle in the lobby: the pack or the machine could not be had.
+        LobbyScene* lobby = LobbyPlayer::runningLobby();
+        if (lobby && !lobby->busy) {
+            // Until the bingo rooms' card selection exists, a room's play button leads nowhere.
+            if (LobbyPlayer::isBingoRoom(theme) && !GameLinks::get().cardSelectScene) {
+                printLine("no card selection yet: still in the lobby");
+                return Outcome::Next;
+            }
+            return fail("the machine did not open");
+        }
+        return stepSeconds() > timeout ? fail("the machine did not open in time") : Outcome::Wait;
+    }
+    if (verb == "back") {
+        Button* back = LobbyPlayer::backButton();
+        if (!back || !ScreenDriver::pressable(back) || !Director::getInstance()->getEventDispatcher()->isEnabled())
+            return stepSeconds() > timeoutOf(step, 1, kDefaultTimeout) ? fail("no back button to tap") : Outcome::Wait;
+        tapCentre(back);
+        return Outcome::Next;
+    }
+    if (verb == "street") {
+        std::string error;
+        StreetPlayer::Progress progress = StreetPlayer::scrollTo(std::atoi(w[1].c_str()), error);
+        if (progress == StreetPlayer::Progress::Fail) return fail(error);
+        if (progress == StreetPlayer::Progress::Done) return Outcome::Next;
+        return stepSeconds() > kDefaultTimeout ? fail("the building did not come on screen") : Outcome::Wait;
+    }
+    if (verb == "enter") {
+        std::string error;
+        StreetPlayer::Progress progress = _street.enter(std::atoi(w[2].c_str()), error);
+        if (progress == StreetPlayer::Progress::Fail) return fail(error);
+        if (progress == StreetPlayer::Progress::Done) return Outcome::Next;
+        return stepSeconds() > timeoutOf(step, 3, 30) ? fail("the lobby did not open") : Outcome::Wait;
     }
     if (verb == "bet") {
         if (!SlotPlayer::runningMachine())

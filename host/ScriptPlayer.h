@@ -5,6 +5,7 @@
 #include "DoublePlayer.h"
 #include "Script.h"
 #include "SlotPlayer.h"
+#include "StreetPlayer.h"
 
 #include <chrono>
 #include <cstddef>
@@ -70,6 +71,9 @@ private:
     DoublePlayer _double;
     // The scene an "open" step is replacing, until it has gone.
     const engine::Node* _replacing = nullptr;
+    // "enter machine": the cabinet has been tapped, the step waits for the machine.
+    bool _machineTapped = false;
+    StreetPlayer _street;
 
     std::string _screen;
     std::size_t _callsSeen = 0;
