@@ -417,7 +417,13 @@ void BottomBar::menuActionSocial(Button* sender) {
 }
 
 void BottomBar::menuActionConnectFacebook(Button*) {
-    WqLib::FBLogin([] { CommonLayer::goLoadingScene(); }, true);
+    // Once logged in, the game starts again through the loading screen, which logs in with the
+    // Facebook session.
+    auto restart = [] { CommonLayer::goLoadingScene(); };
+    if (const auto& login = GameLinks::get().FBLogin)
+        login(restart, true);
+    else
+        WqLib::FBLogin(restart, true);
 }
 
 void BottomBar::menuActionEarnCoin_gift(Button* sender) { menuActionSocial(sender); }

@@ -40,6 +40,8 @@ struct GameLinks {
     std::function<void()> endApplication;
     std::function<bool()> isFBSessionOpened;
     FeedFunc FBPublishFeed;
+    // A Facebook login; `done` runs once Java reports it finished.
+    std::function<void(std::function<void()> done, bool allowUI)> FBLogin;
 
     // ---- The game server's base address, every request's URL prefix.
     std::string baseAddress;

@@ -86,13 +86,6 @@ public:
     void moveRecentWinner(std::vector<std::string> texts);
     void moveTextBack(int index);
 
-    // ---- Wheel, events, news and review (MainScene_Promotions.cpp)
-    void openDailyWheel();
-    void showEvent();
-    void showNews();
-    void showReview();
-    void menuActionEvent(Button* sender);
-
     TopBar* topBar = nullptr;
     // The screen's own buttons in creation order.
     std::vector<Button*> buttons;
@@ -139,6 +132,36 @@ public:
     void updateBonusTime(float elapsed);
     static void changePicture(engine::Ref* finished);
     std::unique_ptr<BottomBar> bottomBar;
+
+    // ---- Daily wheel, events, news and review (MainScene_Promotions.cpp)
+    static constexpr int TAG_EVENT_POPUP = 90000;
+    // Adds the daily bonus wheel (TAG_ROULETTE_LAYER at z 90).
+    void openDailyWheel();
+    void showEvent();
+    void showNews();
+    void showReview();
+    // The event icon: opens the event whatever its open rate.
+    void menuActionEvent(Button* sender);
+    void checkEvent();
+    void onResponse_CheckEvent(Model::ResponseData* response);
+    // An event product button; its tag is the product index.
+    void menuActionBuyEvent(Button* sender);
+    // The store's answer on this screen: "error", or the server's JSON relayed by Java.
+    void didPurchased(const std::string& answer);
+    // What a store answer does to the game state, with or without the screen: merged, and the
+    // running scene's top bar counts to it. False for "error" or an unreadable answer.
+    static bool applyPurchase(const std::string& answer);
+    void goReview();
+    void setReview();
+    void onResponse_SetReview(Model::ResponseData* response);
+    // The event popup, once its picture is stored (nothing while one is open).
+    void openEventPopup(const std::string& pictureAddress);
+    // The next event popup opens regardless of its open rate.
+    bool forceEvent = false;
+    // The open event popup's buttons, close button first.
+    std::vector<Button*> eventButtons;
+    // The review prompt waits 5 s for the wheel or the event popup to go.
+    bool reviewWaiting = false;
 
 protected:
     MainScene() = default;

@@ -54,7 +54,8 @@ std::string check(const std::vector<std::string>& w) {
         if (n < 3 || (w[1] != "scene" && w[1] != "node" && w[1] != "label") || !optionalSeconds(3))
             return "wait scene|node|label WHAT [SECONDS]";
     } else if (verb == "tap") {
-        if (n < 3 || (w[1] != "node" && w[1] != "label") || !optionalSeconds(3)) return "tap node|label WHAT [SECONDS]";
+        if (n < 3 || (w[1] != "node" && w[1] != "label" && w[1] != "button") || !optionalSeconds(3))
+            return "tap node|label|button WHAT [SECONDS]";
     } else if (verb == "alert") {
         if (n < 2 || (w[1] != "first" && w[1] != "second") || !optionalSeconds(2)) return "alert first|second [SECONDS]";
     } else if (verb == "alerts") {
@@ -96,6 +97,10 @@ std::string check(const std::vector<std::string>& w) {
             return "enter hotel HOTEL [SECONDS]";
     } else if (verb == "bet") {
         if (n != 2 || (w[1] != "up" && w[1] != "down")) return "bet up|down";
+    } else if (verb == "new") {
+        if (n < 2 || w[1] != "day" || n > 3 || !optionalSeconds(2)) return "new day [SECONDS]";
+    } else if (verb == "spin" && n >= 2 && w[1] == "wheel") {
+        if (n > 3 || !optionalSeconds(2)) return "spin wheel [SECONDS]";
     } else if (verb == "spin") {
         static const std::set<std::string> goals = {"win", "freespins", "bonus"};
         if (n > 3 || (n >= 2 && !goals.count(w[1])) || (n == 3 && (!isNumber(w[2]) || std::atoi(w[2].c_str()) < 1)))

@@ -58,7 +58,7 @@ bool compare(long long value, const std::string& op, long long wanted) {
 
 ScriptPlayer::ScriptPlayer(std::vector<Step> steps, ActivityLink& java, ObservingProxy& proxy, engine::App& app,
                            bool fast)
-    : _steps(std::move(steps)), _java(java), _proxy(proxy), _app(app), _fast(fast), _slot(proxy) {}
+    : _steps(std::move(steps)), _java(java), _proxy(proxy), _app(app), _fast(fast), _slot(proxy), _wheel(proxy) {}
 
 std::string ScriptPlayer::runningScreen() { return ScreenDriver::screenName(); }
 
@@ -98,6 +98,7 @@ void ScriptPlayer::observe() {
         printLine("scene " + screen);
     }
     observePopups();
+    _wheel.closeStreetPopups(_frames);
 
     std::vector<std::string> calls = _java.calls();
     bool alertsArrived = false;
@@ -177,6 +178,7 @@ ScriptPlayer::State ScriptPlayer::afterFrame() {
             _slotBegun = false;
             _machineTapped = false;
             _street = StreetPlayer();
+            _wheel.reset();
             printLine("step " + step.text);
         } else {
             ++_stepFrames;
@@ -210,6 +212,7 @@ ScriptPlayer::Outcome ScriptPlayer::fail(const std::string& why) {
 Node* ScriptPlayer::target(const Step& step) const {
     if (!runningScreen().size()) return nullptr;
     Node* scene = Director::getInstance()->getRunningScene();
+    if (step.words[1] == "button") return ScreenDriver::button(scene, step.words[2]);
     return step.words[1] == "label" ? findLabel(scene, step.words[2]) : findTagPath(scene, step.words[2]);
 }
 
@@ -308,6 +311,15 @@ ScriptPlayer::Outcome ScriptPlayer::play(const Step& step) {
             return stepSeconds() > kDefaultTimeout ? fail("no slot machine on screen") : Outcome::Wait;
         std::string error;
         return SlotPlayer::bet(w[1] == "up", error) ? Outcome::Next : fail(error);
+    }
+    if (verb == "new" || (verb == "spin" && w.size() > 1 && w[1] == "wheel")) {
+        std::string error;
+        WheelPlayer::Progress progress = verb == "new" ? _wheel.newDay(error) : _wheel.spin(error);
+        if (progress == WheelPlayer::Progress::Fail) return fail(error);
+        if (progress == WheelPlayer::Progress::Done) return Outcome::Next;
+        return stepSeconds() > timeoutOf(step, 2, verb == "new" ? 45 : 30)
+                   ? fail(verb == "new" ? "no lobby sync brought the wheel" : "the wheel did not come or finish")
+                   : Outcome::Wait;
     }
     if (verb == "spin") {
         const int spins = w.size() > 2 ? std::atoi(w[2].c_str()) : 1;

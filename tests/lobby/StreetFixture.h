@@ -86,6 +86,9 @@ protected:
         // Nothing listens there: the lobby sync fails fast.
         HttpUtil::setBaseAddress("http://127.0.0.1:9/zuzazadiduzedi");
         links.install();
+        // An event without a picture: the street's entry sends no event check and opens no popup,
+        // so the only request these tests see is the street's own.
+        StaticVars::s_eventPacket = new Model::EventPacket();
     }
     void TearDown() override {
         screen = nullptr;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <string>
 
 using namespace engine;
@@ -204,6 +205,52 @@ TEST_F(BottomBarTest, EarnCoinsRowsOpenTheInboxFacebookAndTheShop) {
     ASSERT_NE(facebook, nullptr);
     EXPECT_FALSE(facebook->getEnable());
     EXPECT_EQ(facebook->getColor(), Color3B(120, 120, 120));
+}
+
+TEST_F(BottomBarTest, ConnectFacebookLogsInAndRestartsThroughTheLoadingScreen) {
+    std::vector<bool> logins;
+    std::function<void()> finished;
+    GameLinks::get().FBLogin = [&](std::function<void()> done, bool allowUI) {
+        logins.push_back(allowUI);
+        finished = std::move(done);
+    };
+    int restarts = 0;
+    GameLinks::get().loadingScene = [&] {
+        ++restarts;
+        return Scene::create();
+    };
+    ASSERT_NE(open(1), nullptr);
+    bar().menuActionEarnCoin(nullptr);
+    frames.step(30);
+    Button* facebook = ScreenDriver::button(ScreenDriver::popups().front(), "btn_facebook_connect.png");
+    ASSERT_NE(facebook, nullptr);
+    touches.tapNode(facebook);
+    frames.step();
+    EXPECT_EQ(logins, std::vector<bool>{true});
+    EXPECT_EQ(restarts, 0) << "nothing until Java reports the login";
+    ASSERT_TRUE(finished);
+    finished();
+    EXPECT_EQ(restarts, 1);
+}
+
+TEST_F(BottomBarTest, MaskedPictureTakesTheMasksSizeAndPlaceAndPutsBothBack) {
+    Sprite* picture = Sprite::create("ui/lobby/bet_bg.png"); // 220 x 44
+    Sprite* mask = Sprite::create("ui/social_pic_mask.png"); // 80 x 80
+    ASSERT_TRUE(picture && mask);
+    picture->setPosition(10, 20);
+    mask->setPosition(49, 53);
+    const BlendFunc before = picture->getBlendFunc();
+    Sprite* round = maskedSpriteWithSprite(picture, mask);
+    ASSERT_NE(round, nullptr);
+    EXPECT_EQ(round->getContentSize(), Size(80, 80));
+    EXPECT_EQ(round->getPosition(), Vec2(49, 53));
+    EXPECT_TRUE(round->isFlippedY());
+    EXPECT_EQ(picture->getPosition(), Vec2(10, 20));
+    EXPECT_EQ(mask->getPosition(), Vec2(49, 53));
+    EXPECT_EQ(mask->getBlendFunc(), (BlendFunc{backend::BlendFactor::ONE, backend::BlendFactor::ZERO}));
+    EXPECT_EQ(picture->getBlendFunc(), (BlendFunc{backend::BlendFactor::DST_ALPHA, backend::BlendFactor::ZERO}));
+    EXPECT_NE(picture->getBlendFunc(), before);
+    EXPECT_EQ(maskedSpriteWithSprite(nullptr, mask), nullptr);
 }
 
 TEST_F(BottomBarTest, SocialOpensTheInboxInALobbyWithoutFacebookAndFriendsOnTheStreet) {

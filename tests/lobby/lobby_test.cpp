@@ -266,6 +266,24 @@ TEST_F(LobbyTest, BackFadesToTheStreetForOneSecondWithTheButtonsOff) {
     EXPECT_EQ(Director::getInstance()->getRunningScene(), opened.lastScene);
 }
 
+TEST_F(LobbyTest, LeaderboardAndCollectionGoThroughTheirLinks) {
+    std::vector<std::vector<int>> boards;
+    GameLinks::get().collectionDetailScene = [&](int from, int hotel, int theme) {
+        boards.push_back({from, hotel, theme});
+        return Scene::create();
+    };
+    ASSERT_NE(open(1), nullptr);
+    touches.tapNode(buttonOn(cabinet(lobby, 2), "bt_leaderboard.png"));
+    frames.step();
+    EXPECT_EQ(opened.leaderboards, std::vector<int>{2});
+    touches.tapNode(lobby->bottomBar->collectionButton);
+    frames.step();
+    EXPECT_EQ(boards, (std::vector<std::vector<int>>{{TAG_LOBBY_SCENE, 1, 0}}));
+    auto* fade = dynamic_cast<TransitionFade*>(Director::getInstance()->getRunningScene());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_FLOAT_EQ(fade->getDuration(), 0.5f);
+}
+
 TEST_F(LobbyTest, AnAnswerAfterTheLobbyLeftRunsNothing) {
     ASSERT_NE(open(1), nullptr);
     touches.tapNode(playButton(lobby, 2));

@@ -5,14 +5,21 @@
 #include "LobbyFixture.h"
 
 #include "PopupLayer.h"
+#include "TempDir.h"
 
 #include "platform/Files.h"
 #include "platform/Settings.h"
 
 #include <gtest/gtest.h>
 
+#include <minizip/zip.h>
+
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace engine;
 using namespace lobbytest;
@@ -91,6 +98,83 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"themeZeroRefused", R"({"theme_data":[]})", 0, 1, nullptr},
         WriteCase{"negativeVersionRefused", R"({"theme_data":[]})", 1, -1, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Version 1 from the app's own files
+
+bool writeZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+    zipFile zip = zipOpen64(path.c_str(), 0);
+    if (!zip) return false;
+    bool ok = true;
+    for (const auto& entry : entries) {
+        ok = ok && zipOpenNewFileInZip(zip, entry.first.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                       Z_DEFAULT_COMPRESSION) == ZIP_OK;
+        ok = ok && zipWriteInFileInZip(zip, entry.second.data(), static_cast<unsigned>(entry.second.size())) == ZIP_OK;
+        ok = ok && zipCloseFileInZip(zip) == ZIP_OK;
+    }
+    return zipClose(zip, nullptr) == ZIP_OK && ok;
+}
+
+class ThemePackAssets : public LobbyTest {
+protected:
+    void SetUp() override {
+        LobbyTest::SetUp();
+        // An asset root of this test's own, in front of the staged one ("assets" marks bundled files).
+        assets = bundle.path() + "assets/";
+        std::filesystem::create_directories(assets);
+        Files::getInstance()->addSearchPath(assets, true);
+        Model::ThemePacket* theme = StaticVars::s_themePacket.at(0);
+        theme->version = 1;
+        theme->url = "http://127.0.0.1:9/packs/theme1.zip";
+        theme->checksum = std::string(32, '0');
+    }
+    std::string unpacked(const std::string& file) const {
+        std::ifstream in(Files::getInstance()->getWritablePath() + "data/" + file);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    testsupport::TempDir bundle;
+    std::string assets;
+};
+
+TEST_F(ThemePackAssets, VersionOneInTheAppIsInstalledWithoutADownload) {
+    ASSERT_TRUE(writeZip(assets + "theme1.zip", {{"theme1/bg.jpg", "background"}}));
+    ASSERT_NE(open(1), nullptr);
+    EXPECT_EQ(lobby->initThemeData(1), 1);
+    EXPECT_EQ(LobbyScene::getThemeVersion(1), 1);
+    EXPECT_EQ(unpacked("theme1/bg.jpg"), "background");
+    EXPECT_EQ(network.count(), 0u);
+    // Installed: a tap goes straight to the reward request.
+    touches.tapNode(playButton(lobby, 1));
+    frames.step();
+    EXPECT_EQ(network.count(REQUEST::GET_REWARD), 1u);
+    EXPECT_EQ(network.count(), 1u);
+}
+
+TEST_F(ThemePackAssets, AnAppPackThatWillNotUnpackEndsTheBusyState) {
+    ASSERT_TRUE(writeZip(assets + "theme1.zip", {{"theme1/bg.jpg", "background"}, {"../../evil.jpg", "x"}}));
+    ASSERT_NE(open(1), nullptr);
+    touches.tapNode(playButton(lobby, 1));
+    frames.step();
+    EXPECT_EQ(LobbyScene::getThemeVersion(1), 0);
+    EXPECT_FALSE(lobby->busy);
+    EXPECT_FALSE(lobby->indicatorShown);
+    EXPECT_TRUE(playButton(lobby, 1)->getEnable());
+    EXPECT_EQ(network.count(), 0u);
+}
+
+TEST_F(ThemePackAssets, VersionOneMissingFromTheAppIsDownloaded) {
+    ASSERT_NE(open(1), nullptr);
+    EXPECT_EQ(lobby->initThemeData(1), 0);
+    ASSERT_EQ(network.count(), 1u);
+    EXPECT_EQ(network.requests().front().url, "http://127.0.0.1:9/packs/theme1.zip");
+    EXPECT_TRUE(lobby->indicatorShown);
+    EXPECT_EQ(lobby->initThemeData(1), 0) << "a second call joins the running download";
+    EXPECT_EQ(network.count(), 1u);
+    // The download fails: nothing recorded, the lobby told once.
+    network.answer(-1, "", testsupport::ScriptedTransport::kNoAnswer);
+    frames.step(3);
+    EXPECT_EQ(LobbyScene::getThemeVersion(1), 0);
+    EXPECT_FALSE(lobby->indicatorShown);
+}
 
 // ---- Against game-server
 
