@@ -105,6 +105,9 @@ std::string check(const std::vector<std::string>& w) {
         static const std::set<std::string> goals = {"win", "freespins", "bonus"};
         if (n > 3 || (n >= 2 && !goals.count(w[1])) || (n == 3 && (!isNumber(w[2]) || std::atoi(w[2].c_str()) < 1)))
             return "spin [win|freespins|bonus [MAX]]";
+    } else if (verb == "double") {
+        if (n > 2 || (n == 2 && (!isNumber(w[1]) || std::atoi(w[1].c_str()) < 1 || std::atoi(w[1].c_str()) > 5)))
+            return "double [GUESSES 1 to 5]";
     } else if (verb == "stop") {
         if (n != 1) return "stop";
     } else {

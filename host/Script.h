@@ -29,6 +29,9 @@
 //   spin [win|freespins|bonus [MAX]]   spins once, or until a win, a free-spin series closed at
 //                                      its popup, or a bonus game handed back, in at most MAX spins;
 //                                      popups on the way (chest, level-up, celebrations) are closed
+//                                      and a bonus game is played to its end, pick by pick
+//   double [GUESSES]                   after a winning spin: the double-up game, GUESSES (1 to 5,
+//                                      default 1) colour guesses, then TAKE WIN unless one lost
 //   new day [SECONDS]                  (local server only) moves the server's clock a day on, then
 //                                      waits for the lobby sync that brings the due daily wheel;
 //                                      a day more (up to a week) while a sync says it is not due

@@ -237,8 +237,21 @@ ScriptPlayer::Outcome ScriptPlayer::play(const Step& step) {
         return Outcome::Next;
     }
     if (verb == "open") {
+        // The machine's scene replaces the running one on the next frame: the step ends once it
+        // runs, so that the next step finds the new machine and not the screen it replaces.
+        if (_replacing) {
+            if (Director::getInstance()->getRunningScene() == _replacing)
+                return stepSeconds() > timeoutOf(step, 3, kDefaultTimeout) ? fail("the machine did not open") : Outcome::Wait;
+            _replacing = nullptr;
+            return Outcome::Next;
+        }
         std::string error;
-        if (SlotPlayer::open(std::atoi(w[2].c_str()), error)) return Outcome::Next;
+        engine::Scene* before = Director::getInstance()->getRunningScene();
+        if (SlotPlayer::open(std::atoi(w[2].c_str()), error)) {
+            if (!before) return Outcome::Next;
+            _replacing = before;
+            return Outcome::Wait;
+        }
         if (!error.empty()) return fail(error);
         return stepSeconds() > timeoutOf(step, 3, kDefaultTimeout) ? fail("no player or no such theme yet") : Outcome::Wait;
     }
@@ -323,6 +336,18 @@ ScriptPlayer::Outcome ScriptPlayer::play(const Step& step) {
         SlotPlayer::Progress progress = _slot.advance(error);
         if (progress == SlotPlayer::Progress::Fail) return fail(error);
         return progress == SlotPlayer::Progress::Done ? Outcome::Next : Outcome::Wait;
+    }
+    if (verb == "double") {
+        if (!_slotBegun) {
+            if (!SlotPlayer::runningMachine())
+                return stepSeconds() > kDefaultTimeout ? fail("no slot machine on screen") : Outcome::Wait;
+            _double.begin(w.size() > 1 ? std::atoi(w[1].c_str()) : 1);
+            _slotBegun = true;
+        }
+        std::string error;
+        DoublePlayer::Progress progress = _double.advance(error);
+        if (progress == DoublePlayer::Progress::Fail) return fail(error);
+        return progress == DoublePlayer::Progress::Done ? Outcome::Next : Outcome::Wait;
     }
     if (verb == "alert") {
         if (_alerts.empty())

@@ -2,6 +2,7 @@
 // Plays a script against the running game between frames, and prints what the player would see
 // change: the screen, every popup and message box (title and text), the native alerts and
 // notifications the activity received. In fast mode a step's time-out counts simulated time.
+#include "DoublePlayer.h"
 #include "Script.h"
 #include "SlotPlayer.h"
 #include "StreetPlayer.h"
@@ -70,6 +71,9 @@ private:
 
     SlotPlayer _slot;
     bool _slotBegun = false;
+    DoublePlayer _double;
+    // The scene an "open" step is replacing, until it has gone.
+    const engine::Node* _replacing = nullptr;
     // "enter machine": the cabinet has been tapped, the step waits for the machine.
     bool _machineTapped = false;
     StreetPlayer _street;
