@@ -14,11 +14,17 @@ FrameEntry FrameEntry::make(const Node* node, const Transform& worldTransform, D
 
 void FrameEntry::assign(const Node* node, const Transform& worldTransform, DrawKind drawKind) {
     static const SharedString none;
+    assign(node, worldTransform, drawKind, none, none);
+}
+
+void FrameEntry::assign(const Node* node, const Transform& worldTransform, DrawKind drawKind,
+                        const SharedString& drawnText, const SharedString& drawnFont) {
+    static const SharedString none;
     kind = drawKind;
     texture = none;
     frameName = none;
-    text = none;
-    font = none;
+    text = drawnText;
+    font = drawnFont;
     fontSize = 0;
     outlineWidth = 0;
     textColor = Color4B();

@@ -63,6 +63,10 @@ struct FrameEntry {
     // Makes this entry what make() returns, in place: strings already held stay untouched, the
     // line rects keep their room.
     void assign(const Node* node, const Transform& worldTransform, DrawKind kind);
+    // The same with the text and font given: a label drawn again over its own last entry touches
+    // no string count at all.
+    void assign(const Node* node, const Transform& worldTransform, DrawKind kind, const SharedString& text,
+                const SharedString& font);
 };
 
 // The draws of one frame (or of one render texture), in execution order.
