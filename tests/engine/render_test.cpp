@@ -176,6 +176,63 @@ TEST_F(RenderTest, CustomCommandReadsAndSetsTheScissorAtExecutionTime) {
     glDisable(GL_SCISSOR_TEST);
 }
 
+// Draws its box, then switches the view's scissor by hand during the walk (no command): the draws
+// of the frame still record the clip in force when they execute, after the walk.
+class WalkScissorSwitch : public Box {
+public:
+    ENGINE_CREATE_FUNC(WalkScissorSwitch)
+    enum { Leave, SwitchOn, SwitchOff } mode = Leave;
+    void draw(Renderer* renderer, const Transform& transform, uint32_t flags) override {
+        Box::draw(renderer, transform, flags);
+        if (mode == SwitchOn) {
+            glEnable(GL_SCISSOR_TEST);
+            Director::getInstance()->getOpenGLView()->setScissorInPoints(0, 0, 50, 50);
+        } else if (mode == SwitchOff) {
+            glDisable(GL_SCISSOR_TEST);
+        }
+    }
+};
+
+TEST_F(RenderTest, PlainDrawsRecordTheClipInForceAtExecutionFrameAfterFrame) {
+    add(scene, 1, Rect(0, 0, 10, 10));
+    auto* toggle = add<WalkScissorSwitch>(scene, 2, Rect(0, 0, 10, 10));
+    add(scene, 3, Rect(40, 0, 20, 20));
+    struct Case {
+        const char* name;
+        int mode;           // what the middle node does during the walk
+        bool onBeforeFrame; // the scissor as the frame starts
+        bool recordedOn;
+    };
+    const Case cases[] = {
+        {"switched on during the walk", WalkScissorSwitch::SwitchOn, false, true},
+        {"switched off during the walk", WalkScissorSwitch::SwitchOff, true, false},
+        {"on throughout", WalkScissorSwitch::Leave, true, true},
+        {"off throughout", WalkScissorSwitch::Leave, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.onBeforeFrame) {
+            glEnable(GL_SCISSOR_TEST);
+            view()->setScissorInPoints(0, 0, 50, 50);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        toggle->mode = static_cast<decltype(toggle->mode)>(c.mode);
+        frames.step();
+        const auto& e = lastFrame().entries;
+        ASSERT_EQ(e.size(), 3u);
+        for (std::size_t i = 0; i < e.size(); ++i) {
+            EXPECT_EQ(e[i].tag, static_cast<int>(i + 1));
+            EXPECT_EQ(e[i].order, static_cast<int>(i));
+            EXPECT_EQ(e[i].frameNumber, Director::getInstance()->getTotalFrames());
+            EXPECT_EQ(e[i].scissorEnabled, c.recordedOn) << "entry " << i;
+            EXPECT_EQ(e[i].scissorRect, c.recordedOn ? Rect(0, 0, 50, 50) : Rect::ZERO) << "entry " << i;
+        }
+        EXPECT_EQ(e[2].visibleRect, c.recordedOn ? Rect(40, 0, 10, 20) : Rect(40, 0, 20, 20));
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
 TEST_F(RenderTest, NestedClipsRecordTheIntersectionAndRestoreTheEnclosingRect) {
     auto* outer = add<ClipNode>(scene, 1, Rect(100, 100, 400, 300));
     add(outer, 11, Rect(10, 10, 100, 100));
