@@ -10,10 +10,6 @@
 namespace engine {
 
 namespace {
-bool isEmpty(const Rect& r) { return !(r.size.width > 0) || !(r.size.height > 0); }
-} // namespace
-
-namespace {
 // The clip in force: what an entry records of the view's scissor.
 struct Clip {
     bool enabled = false;
@@ -34,15 +30,7 @@ void stamp(FrameEntry& e, float globalZ, int order, uint64_t frame, const Clip& 
     e.globalZ = globalZ;
     e.order = order;
     e.frameNumber = frame;
-    e.scissorEnabled = clip.enabled;
-    if (clip.enabled) {
-        e.scissorRect = clip.rect;
-        Rect visible = e.worldRect.intersection(clip.rect);
-        e.visibleRect = isEmpty(visible) ? Rect::ZERO : visible;
-    } else {
-        e.scissorRect = Rect::ZERO;
-        e.visibleRect = e.worldRect;
-    }
+    e.setClip(clip.enabled, clip.rect);
 }
 
 void stamp(FrameEntry& e, float globalZ, int order) {
@@ -57,6 +45,7 @@ void DrawCommand::execute(Renderer& renderer) {
         record.entries.push_back(std::move(entry));
     else
         record.entries.push_back(entry);
+    record.entries.back().markExtrasSet(); // filled by hand
     stamp(record.entries.back(), _globalOrder, order);
 }
 
@@ -151,10 +140,22 @@ struct Renderer::Impl {
         draw.impl = this;
         draw.index = level.count;
         // The slot queued before this one is complete now.
+        if (level.count > 0) checkExtras(level.pending[level.count - 1]);
         level.stampUpTo(level.count);
         slot = &level.nextSlot();
         level.queue.push_back(&draw);
         return draw;
+    }
+
+    // A draw of a kind without text style, line rects, segment or particle fields must leave them
+    // alone: the next frame's assign over its slot would not reset them (checked in debug builds).
+    static void checkExtras(const FrameEntry& e) {
+#ifndef NDEBUG
+        if (!e._extrasSet && !e.extrasAtDefaults())
+            engineError("Renderer: a draw of kind %d set fields its kind does not record", static_cast<int>(e.kind));
+#else
+        (void)e;
+#endif
     }
 
     // Once nothing is queued anywhere, every command is free again.
@@ -187,6 +188,7 @@ struct Renderer::Impl {
         level.pending.resize(level.count);
         level.inPlace = level.inQueueOrder && level.record->entries.empty();
         // Stamped early, in place, under the clip in force now: nothing is left to execute.
+        if (level.count > 0) checkExtras(level.pending[level.count - 1]);
         level.stampUpTo(level.count);
         bool done = level.inPlace && level.onlyDraws && level.ascending && level.stampsValid &&
                     level.stamped == level.count && (level.count == 0 || (currentClip() == level.stampClip &&
@@ -226,6 +228,7 @@ void Renderer::addDraw(FrameEntry&& entry) {
     FrameEntry* slot = nullptr;
     Impl::PendingDraw& draw = _impl->queueDraw(slot);
     *slot = std::move(entry);
+    slot->markExtrasSet(); // filled by hand
     draw.setGlobalOrder(slot->globalZ);
     _impl->levels.back().noteOrder(draw.index, slot->globalZ);
 }
