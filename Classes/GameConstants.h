@@ -16,6 +16,15 @@ enum kGameTag : int {
     TAG_LEVEL_UP_POPUP = 1999,
 };
 
+// Tags on the bingo round screen: its "Return to Lobby?" popup, the new-hotel popup's board (the
+// new-hotel popup itself carries TAG_LEVEL_UP_POPUP) and the row arrows, which a swipe names too.
+enum kBingoTag : int {
+    TAG_HOME_POPUP = 1997,
+    TAG_NEW_HOTEL_BOARD = 1998,
+    TAG_ROW_UP_BUTTON = 2000,
+    TAG_ROW_DOWN_BUTTON = 2001,
+};
+
 // Z-orders of what screens put over themselves.
 enum kGameZOrder : int {
     ZORDER_SHOP = 90,

@@ -4,6 +4,8 @@
 // notifications the activity received. In fast mode a step's time-out counts simulated time.
 #include "Script.h"
 #include "SlotPlayer.h"
+#include "StreetPlayer.h"
+#include "WheelPlayer.h"
 
 #include <chrono>
 #include <cstddef>
@@ -31,6 +33,8 @@ public:
     // Called after every frame: reports changes, then plays steps until one has to wait.
     State afterFrame();
     const std::string& failure() const { return _failure; }
+    // The local server's base address, for the steps that move its clock.
+    void setLocalServer(const std::string& baseURL) { _wheel.setLocalServer(baseURL); }
     // "line N (step)" of the step being played, or "the end".
     std::string where() const;
     // The end-of-run line: balances, spins, wins, bingo rounds, purchases, elapsed time.
@@ -66,6 +70,10 @@ private:
 
     SlotPlayer _slot;
     bool _slotBegun = false;
+    // "enter machine": the cabinet has been tapped, the step waits for the machine.
+    bool _machineTapped = false;
+    StreetPlayer _street;
+    WheelPlayer _wheel;
 
     std::string _screen;
     std::size_t _callsSeen = 0;

@@ -56,4 +56,24 @@ TEST(Script, RefusedLinesNameTheirLine) {
     }
 }
 
+// The daily wheel's steps, as its story script writes them, and their refusals.
+TEST(Script, WheelStepsParseAndMisspeltOnesAreRefused) {
+    std::vector<Step> steps;
+    std::string error;
+    ASSERT_TRUE(Script::parse("new day\nnew day 60\nspin wheel\nspin wheel 20\ntap button ui/top/btn_back.png\nstop\n",
+                              steps, error))
+        << error;
+    EXPECT_EQ(steps[2].words, (std::vector<std::string>{"spin", "wheel"}));
+    const std::pair<const char*, const char*> refused[] = {
+        {"new night", "line 2: new day [SECONDS]"},
+        {"new day soon", "line 2: new day [SECONDS]"},
+        {"spin wheel twice", "line 2: spin wheel [SECONDS]"},
+        {"tap button", "line 2: tap node|label|button WHAT [SECONDS]"},
+    };
+    for (const auto& [line, message] : refused) {
+        EXPECT_FALSE(Script::parse(std::string("stop\n") + line + "\n", steps, error)) << line;
+        EXPECT_EQ(error, message) << line;
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 // bingo round's catch-up). No Java side: the background timer is measured on the fake clock.
 #include "AppDelegate.h"
 #include "BingoGameScene.h"
+#include "CardObject.h"
 #include "Button.h"
 #include "CommonLayer.h"
 #include "GameLinks.h"
@@ -123,7 +124,7 @@ TEST_F(AppDelegateTest, LaunchLinksTheScreensThatExist) {
     ASSERT_TRUE(links.loadingScene && links.mainScene && links.lobbyScene && links.settingLayer && links.slotScene);
     EXPECT_TRUE(holdsOne<LoadingScene>(links.loadingScene()));
     EXPECT_TRUE(holdsOne<MainScene>(links.mainScene()));
-    EXPECT_TRUE(holdsOne<MainScene>(links.lobbyScene(2))) << "no lobby yet: the street";
+    EXPECT_TRUE(holdsOne<MainScene>(links.lobbyScene(2))) << "a hotel outside the list: the street";
     EXPECT_NE(dynamic_cast<SettingLayer*>(links.settingLayer()), nullptr);
     EXPECT_EQ(links.slotScene(1, 5), nullptr) << "no themes before the login";
     EXPECT_FALSE(links.shopLayer || links.cardSelectScene || links.collectionScene || links.socialLayer);
@@ -268,7 +269,10 @@ TEST_P(AppDelegateCatchUp, ARunningRoundCallsTheMissedBallsAndGetsItsButtonsBack
         round->rootNode->addChild(button);
         round->_buttons.push_back(button);
     }
-    round->_freezeCountdowns = {20, 0};
+    // Each card keeps its own freeze count.
+    ASSERT_EQ(round->_cards.size(), 2u);
+    round->_cards[0]->freezeSeconds = 20;
+    round->_cards[1]->freezeSeconds = 0;
     round->_isFinished = c.finished;
     runScene(scene);
 
@@ -293,7 +297,8 @@ TEST_P(AppDelegateCatchUp, ARunningRoundCallsTheMissedBallsAndGetsItsButtonsBack
     EXPECT_NEAR(buttonsBackAt, c.framesUntilButtons, 1);
     for (Button* b : round->_buttons) EXPECT_TRUE(b->getEnable());
     EXPECT_FALSE(round->indicatorShown);
-    EXPECT_EQ(round->_freezeCountdowns, (std::vector<int>{20 - c.countdownDrop, -c.countdownDrop}));
+    EXPECT_EQ(round->_cards[0]->freezeSeconds, 20 - c.countdownDrop);
+    EXPECT_EQ(round->_cards[1]->freezeSeconds, -c.countdownDrop);
 }
 
 INSTANTIATE_TEST_SUITE_P(Absences, AppDelegateCatchUp,
