@@ -327,7 +327,13 @@ void RewardLayer::showShop() {
         needKeysPopup = nullptr;
     }
     const auto& shopLayer = GameLinks::get().shopLayer;
-    if (Node* shop = shopLayer ? shopLayer(SHOP_TAB_KEYS) : nullptr) addChild(shop, ZORDER_SHOP);
+    Node* shop = shopLayer ? shopLayer(SHOP_TAB_KEYS) : nullptr;
+    if (!shop) {
+        // No shop to open: back to waiting, as when a shop closes.
+        didShopClosed();
+        return;
+    }
+    addChild(shop, ZORDER_SHOP);
     Node* parent = getParent();
     if (!parent) return;
     Node* bar = parent->getChildByTag(TAG_TOP_BAR);

@@ -262,6 +262,20 @@ TEST_F(RewardTest, TheKeyButtonOpensTheKeysShopWithTheParentsTopBarAndItsCloseRe
     EXPECT_NE(screen->getChildByTag(TAG_TOP_BAR), nullptr);
 }
 
+TEST_F(RewardTest, WithoutAShopTheScreenGoesBackToWaiting) {
+    GameLinks::get().shopLayer = nullptr;
+    player()->keys = 0;
+    show(1);
+    settle();
+    ASSERT_TRUE(tap(reward->openAllButton));
+    frames.advance(0.5);
+    ASSERT_TRUE(tap(ScreenDriver::label("BUY")->getParent()));
+    EXPECT_EQ(reward->needKeysPopup, nullptr);
+    EXPECT_EQ(screen->getChildByTag(TAG_TOP_BAR), nullptr);
+    EXPECT_TRUE(reward->openAllButton->getEnable());
+    EXPECT_TRUE(reward->buyKeysButton->getEnable());
+}
+
 TEST_F(RewardTest, NoTouchReachesTheScreenBeneath) {
     show(1);
     settle();
