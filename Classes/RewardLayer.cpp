@@ -214,7 +214,7 @@ void RewardLayer::showChests() {
             DelayTime::create(0.1f * n + 1.0f),
             Spawn::create(MoveTo::create(0.4f, target ? target->getPosition() : fan),
                           Sequence::create(ScaleTo::create(0.3f, 0.7f), ScaleTo::create(0.1f, 0.0f), nullptr), nullptr),
-            RemoveSelf::create(), nullptr));
+            CallFunc::create([this, j] { chests[static_cast<std::size_t>(j)].icon = nullptr; }), RemoveSelf::create(), nullptr));
     }
 
     const RewardType kinds[4] = {REWARD_XP, REWARD_COINS, REWARD_CHIPS, REWARD_KEYS};

@@ -18,6 +18,7 @@
 #include "2d/Label.h"
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
+#include "base/RefPtr.h"
 #include "platform/Audio.h"
 #include "platform/Random.h"
 
@@ -71,6 +72,8 @@ protected:
         EXPECT_NE(reward, nullptr);
         reward->chestsOpened = [this](int spent) { opened.push_back(spent); };
         screen->addChild(reward, 10);
+        // Held past its removal, so that a case can look at it after CONTINUE.
+        kept = engine::RefPtr<RewardLayer>(reward);
         runScene(scene);
         return reward;
     }
@@ -94,7 +97,13 @@ protected:
 
     Model::UserPacket* player() const { return StaticVars::s_userPacket; }
 
+    void TearDown() override {
+        kept = nullptr;
+        GameTest::TearDown();
+    }
+
     Model::ThemePacket* theme = nullptr;
+    engine::RefPtr<RewardLayer> kept;
     CommonLayer* screen = nullptr;
     Button* beneath = nullptr;
     RewardLayer* reward = nullptr;
@@ -199,7 +208,7 @@ TEST_F(RewardTest, EnoughKeysOpenEveryChestAndContinueTakesThemOffTheRoundsKeys)
     EXPECT_EQ(reward->continueButton, nullptr);
 
     untilContinue();
-    EXPECT_EQ(icon->getParent(), nullptr);
+    EXPECT_EQ(reward->chests[3].icon, nullptr) << "the icon has gone into its counter";
     EXPECT_EQ(reward->openAllButton, nullptr);
     EXPECT_EQ(reward->keyLabel->getString(), "4");
     ASSERT_TRUE(tap(reward->continueButton));
