@@ -189,6 +189,8 @@ bool BingoGameScene::init(int hotel, int theme, int cardCount, int autoCount) {
         }
     }
     _currentRow = 1;
+    // From its entry to the server's answer the round's report waits in the settings store.
+    keepRoundReport();
     return true;
 }
 
@@ -339,7 +341,7 @@ void BingoGameScene::callNumber(float) {
 }
 
 void BingoGameScene::isCalledNumber(CardObject* card, CellObject* cell) {
-    if (!card || !cell) return;
+    if (!card || !cell || _isFinished) return;
     if (std::find(_calledNumbers.begin(), _calledNumbers.end(), cell->number) == _calledNumbers.end()) return;
     const Model::ThemePacket* theme = BingoRules::themePacket(_theme);
     int xpShown = 0;
