@@ -147,6 +147,8 @@ void BingoGameScene::menuActionItem() {
         }
         --*stock;
         StaticVars::increaseReward(info->counter, -1);
+        // Were the round left from here on, its report still carries this use.
+        keepRoundReport();
     } else {
         if (StaticVars::getPowerCount() < 1) {
             Node* sender = Node::create();

@@ -3,6 +3,8 @@
 // has gone is not spent.
 #include "PowerFixture.h"
 
+#include "BingoReportSender.h"
+
 #include <vector>
 
 using namespace engine;
@@ -78,6 +80,20 @@ TEST_F(PowerUse, APressSpendsTheItemOnEveryActiveCardAndStartsTheCooldown) {
     EXPECT_EQ(itemPicture(), "ui/bingo/item_shop.png");
     EXPECT_EQ(title(), "NO ITEM");
     EXPECT_EQ(count(), "0");
+}
+
+TEST_F(PowerUse, AUseIsInTheReportKeptForARoundLeftNow) {
+    loadOnThreeCards(BINGO_ITEM_CHEST, 2);
+    round->menuActionItem();
+    // user, XP, coins, chips, keys, the nine items (the chest third), cost, theme, cards, bingos.
+    EXPECT_EQ(BingoReportSender::get().kept(), "7::0::0::0::0::0::0::-1::0::0::0::0::0::0::30::1::3::0");
+    // A stock that has gone spends nothing, and the kept report stays as it was.
+    frames.advance(kCool + 0.1);
+    fillGauge();
+    ASSERT_EQ(round->_powerItem, BINGO_ITEM_CHEST);
+    stock(BINGO_ITEM_CHEST) = 0;
+    round->menuActionItem();
+    EXPECT_EQ(BingoReportSender::get().kept(), "7::0::0::0::0::0::0::-1::0::0::0::0::0::0::30::1::3::0");
 }
 
 // Each power item: its picture and name on the button, its stock and counter at a use.
