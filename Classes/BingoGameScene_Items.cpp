@@ -4,6 +4,7 @@
 
 #include "BingoMedia.h"
 #include "BingoPowerItems.h"
+#include "BingoReportSender.h"
 #include "Button.h"
 #include "CardObject.h"
 #include "GameLinks.h"
@@ -284,6 +285,9 @@ void BingoGameScene::didShopClosed() {
 
 void BingoGameScene::correctMergedPlayer() {
     if (!player()) return;
+    // A finished round whose report is no longer kept has been answered: the server's packet
+    // holds the round already.
+    if (_isFinished && !BingoReportSender::get().hasKept()) return;
     BingoPowerItems::takeBackRoundSpending(*player(), _roundCost);
     if (_powerCountLabel) _powerCountLabel->setString(std::to_string(StaticVars::getPowerCount()));
 }

@@ -2,7 +2,10 @@
 // full gauge when the shop closes, and a player packet merged during the round corrected.
 #include "PowerFixture.h"
 
+#include "BingoReportSender.h"
 #include "TopBar.h"
+
+#include "platform/Settings.h"
 
 #include <vector>
 
@@ -141,6 +144,17 @@ TEST_F(PowerShop, AMergedItemOrderIsCorrected) {
     // The counters stay for the report.
     EXPECT_EQ(reward(REWARD_ITEM_CHEST), -1);
     EXPECT_EQ(reward(REWARD_USED_CHIPS), 15);
+
+    // Once the round's report has been answered (finished, nothing kept) a packet is the server's
+    // account of the round already.
+    round->_isFinished = true;
+    ASSERT_TRUE(BingoReportSender::get().hasKept());
+    round->correctMergedPlayer();
+    EXPECT_EQ(player().chips, 500 - 2 * (20 + 15)) << "a report still kept: the packet is corrected";
+    engine::Settings::getInstance()->removeKey(BingoReportSender::kSettingsKey);
+    round->correctMergedPlayer();
+    EXPECT_EQ(player().chips, 500 - 2 * (20 + 15)) << "answered: left alone";
+    EXPECT_EQ(player().itemChest, 5);
 }
 
 } // namespace
