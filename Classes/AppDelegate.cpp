@@ -2,6 +2,7 @@
 
 #include "BingoGameScene.h"
 #include "CommonLayer.h"
+#include "CardSelectScene.h"
 #include "GameLinks.h"
 #include "LoadingScene.h"
 #include "LobbyScene.h"
@@ -109,6 +110,7 @@ void AppDelegate::setLinks() {
     };
     links.settingLayer = []() -> Node* { return SettingLayer::create(); };
     links.slotScene = [](int theme, int columns) { return SlotGameScene::scene(theme, columns); };
+    links.cardSelectScene = [](int hotel, int theme) { return CardSelectScene::scene(hotel, theme); };
 }
 
 void AppDelegate::initUserDefault() {
