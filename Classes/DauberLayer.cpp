@@ -126,8 +126,9 @@ void DauberLayer::menuActionSelectDaubCard(Button* sender) {
     if (!sender) return;
     const int n = sender->getTag();
     if (n == selectedCount) return;
-    for (Button* button : buttons)
-        if (button->getTag() == selectedCount) button->removeAllChildren();
+    for (int i = 0; i < cardCount && i < static_cast<int>(buttons.size()); ++i)
+        if (buttons[static_cast<std::size_t>(i)]->getTag() == selectedCount)
+            buttons[static_cast<std::size_t>(i)]->removeChildByTag(kCheckMarkTag);
     if (Sprite* check = Sprite::create("ui/bingo_auto/card_check.png")) {
         check->setPosition(sender->getContentSize().width / 2, sender->getContentSize().height / 2);
         check->setTag(kCheckMarkTag);

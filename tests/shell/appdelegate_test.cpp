@@ -6,6 +6,7 @@
 #include "CardObject.h"
 #include "Button.h"
 #include "CommonLayer.h"
+#include "CardSelectScene.h"
 #include "GameLinks.h"
 #include "GameTest.h"
 #include "HttpUtil.h"
@@ -127,7 +128,8 @@ TEST_F(AppDelegateTest, LaunchLinksTheScreensThatExist) {
     EXPECT_TRUE(holdsOne<MainScene>(links.lobbyScene(2))) << "a hotel outside the list: the street";
     EXPECT_NE(dynamic_cast<SettingLayer*>(links.settingLayer()), nullptr);
     EXPECT_EQ(links.slotScene(1, 5), nullptr) << "no themes before the login";
-    EXPECT_FALSE(links.shopLayer || links.cardSelectScene || links.collectionScene || links.socialLayer);
+    EXPECT_TRUE(holdsOne<CardSelectScene>(links.cardSelectScene(1, 3)));
+    EXPECT_FALSE(links.shopLayer || links.collectionScene || links.socialLayer);
     EXPECT_FALSE(links.showAlert || links.endApplication || links.isFBSessionOpened || links.FBPublishFeed)
         << "the Java calls go to the activity";
 }
