@@ -97,6 +97,13 @@ std::string check(const std::vector<std::string>& w) {
             return "enter hotel HOTEL [SECONDS]";
     } else if (verb == "bet") {
         if (n != 2 || (w[1] != "up" && w[1] != "down")) return "bet up|down";
+    } else if (verb == "choose") {
+        // choose cards N [auto M|skip]: M from 1 to N.
+        bool ok = n >= 3 && w[1] == "cards" && isNumber(w[2]) && std::atoi(w[2].c_str()) >= 1 && std::atoi(w[2].c_str()) <= 6;
+        if (ok && n > 3)
+            ok = (n == 4 && w[3] == "skip") || (n == 5 && w[3] == "auto" && isNumber(w[4]) && std::atoi(w[4].c_str()) >= 1 &&
+                                                std::atoi(w[4].c_str()) <= std::atoi(w[2].c_str()));
+        if (!ok) return "choose cards N [auto M|skip]";
     } else if (verb == "new") {
         if (n < 2 || w[1] != "day" || n > 3 || !optionalSeconds(2)) return "new day [SECONDS]";
     } else if (verb == "spin" && n >= 2 && w[1] == "wheel") {

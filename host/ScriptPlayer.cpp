@@ -1,5 +1,7 @@
 #include "ScriptPlayer.h"
 
+#include "CardSelectPlayer.h"
+
 #include "ActivityLink.h"
 #include "Button.h"
 #include "CommonLayer.h"
@@ -311,6 +313,16 @@ ScriptPlayer::Outcome ScriptPlayer::play(const Step& step) {
             return stepSeconds() > kDefaultTimeout ? fail("no slot machine on screen") : Outcome::Wait;
         std::string error;
         return SlotPlayer::bet(w[1] == "up", error) ? Outcome::Next : fail(error);
+    }
+    if (verb == "choose") {
+        static CardSelectPlayer cards;
+        std::string error;
+        const CardSelectPlayer::Progress progress = cards.play(&step, w, error);
+        if (progress != CardSelectPlayer::Progress::Wait) cards = CardSelectPlayer();
+        if (progress == CardSelectPlayer::Progress::Fail) return fail(error);
+        if (progress == CardSelectPlayer::Progress::Done) return Outcome::Next;
+        // The start answer, the sound preload and a countdown of at most 9 s.
+        return stepSeconds() > 40 ? fail("the round did not start from the card selection") : Outcome::Wait;
     }
     if (verb == "new" || (verb == "spin" && w.size() > 1 && w[1] == "wheel")) {
         std::string error;
