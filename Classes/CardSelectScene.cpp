@@ -32,6 +32,7 @@
 #include "platform/Random.h"
 #include "platform/Settings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -202,6 +203,7 @@ bool CardSelectScene::init(int hotelNumber, int themeNumber) {
 
     const int cardMax = data ? data->cardMax : 0;
     const int maxCard = player ? player->maxCard : 0;
+    _openCards = std::max(0, std::min(cardMax, maxCard));
     for (int i = 0; i < cardMax; ++i) {
         const bool open = i < maxCard;
         const std::string file =
@@ -246,6 +248,8 @@ bool CardSelectScene::init(int hotelNumber, int themeNumber) {
 void CardSelectScene::setButtonsEnabled(bool enabled) {
     for (Button* button : buttons)
         if (button) button->setEnable(enabled);
+    for (std::size_t i = static_cast<std::size_t>(_openCards); enabled && i < cardButtons.size(); ++i)
+        cardButtons[i]->setEnable(false);
 }
 
 void CardSelectScene::showNoChipsPopup() {

@@ -87,7 +87,10 @@ protected:
     friend struct game::Construct;
 
 private:
+    // Every button on or off; a locked card stays off.
     void setButtonsEnabled(bool enabled);
+    // Card buttons the player may press (the rest are locked), as the screen was built.
+    int _openCards = 0;
     void showNoChipsPopup();
     int fixedCost() const;
 };

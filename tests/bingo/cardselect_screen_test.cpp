@@ -338,6 +338,7 @@ TEST_F(CardSelectTest, TheWinningPatternsPopupShowsThirteenPatternsAndCloses) {
 }
 
 TEST_F(CardSelectTest, TheGeneralAnswerHandlerSucceedsOnlyOnAnAcceptedAnswer) {
+    user->maxCard = 3;
     ASSERT_NE(open(), nullptr);
     for (Button* b : select->buttons) b->setEnable(false);
     auto* refused = new Model::ResponseData();
@@ -346,6 +347,13 @@ TEST_F(CardSelectTest, TheGeneralAnswerHandlerSucceedsOnlyOnAnAcceptedAnswer) {
     frames.step();
     for (Button* b : select->buttons) EXPECT_FALSE(b->getEnable()) << "a packet map without success is a failure";
     EXPECT_FALSE(ScreenDriver::popups().empty());
+
+    auto* accepted = new Model::ResponseData();
+    accepted->packets = HttpUtil::parse(R"({"result_packet":{"status":0},"user_packet":{"user_id":"7","chips":"55"}})");
+    select->onResponseCallback(accepted);
+    frames.step();
+    for (Button* b : select->buttons) EXPECT_EQ(b->getEnable(), b != card(4)) << "a locked card stays off";
+    EXPECT_EQ(StaticVars::s_userPacket->chips, 55) << "merged";
 }
 
 TEST_F(CardSelectTest, TheRoundBoxIsTheInstalledPacksElseTheBundledCopy) {
