@@ -3,6 +3,7 @@
 #include "CardSelectScene.h"
 
 #include "BingoGameScene.h"
+#include "BingoReportSender.h"
 #include "BingoRules.h"
 #include "Button.h"
 #include "CardSelectRules.h"
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 using namespace engine;
@@ -320,8 +322,18 @@ void CardSelectScene::startBingo(int autoCards) {
     starting = true;
     setButtonsEnabled(false);
     startIndicator();
+    // A report kept from an earlier round goes first, so that the server never meets it after the
+    // new round is open; the start follows its answer (or its last failed resend).
+    const std::weak_ptr<void> alive = lifeToken.watch();
+    BingoReportSender::get().sendKept([this, alive] {
+        if (!alive.expired()) sendStart();
+    });
+}
+
+void CardSelectScene::sendStart() {
+    const Model::UserPacket* player = StaticVars::s_userPacket;
     char params[64];
-    std::snprintf(params, sizeof params, "%d::%d::%d", player->userId, roundCost, theme);
+    std::snprintf(params, sizeof params, "%d::%d::%d", player ? player->userId : 0, roundCost, theme);
     log("start bingo: %s (%d cards, %d auto)", params, cardCount, autoCount);
     HttpUtil::SharedUtil()->requestData(
         lifeToken, [this](Model::ResponseData* response) { onResponse_StartBingoGame(response); }, params,

@@ -89,6 +89,8 @@ protected:
 private:
     // Every button on or off; a locked card stays off.
     void setButtonsEnabled(bool enabled);
+    // The start request itself, once a kept round report has been answered.
+    void sendStart();
     // Card buttons the player may press (the rest are locked), as the screen was built.
     int _openCards = 0;
     void showNoChipsPopup();

@@ -4,6 +4,7 @@
 #include "CardSelectFixture.h"
 
 #include "BingoGameScene.h"
+#include "BingoReportSender.h"
 #include "CardSelectRules.h"
 #include "NodeLookup.h"
 #include "PopupLayer.h"
@@ -129,6 +130,33 @@ TEST_F(CardSelectTest, TheStartSendsTheRoundCostOnceWithEveryButtonOff) {
     select->menuActionCardSelect(card(1));
     frames.step(2);
     EXPECT_EQ(network.count(REQUEST::BINGO_START_GAME), 1u);
+}
+
+TEST_F(CardSelectTest, AKeptRoundReportIsAnsweredBeforeTheStartGoesOut) {
+    BingoReportSender::get().keep("7::1::2::3::4::5::6::7::8::9::10::11::12::13::40::1::2::1");
+    ASSERT_NE(open(), nullptr);
+    choose(2);
+    frames.step(2);
+    EXPECT_EQ(network.count(REQUEST::BINGO_FINISH_GAME), 1u);
+    EXPECT_EQ(network.count(REQUEST::BINGO_START_GAME), 0u) << "the start waits for the report's answer";
+    for (Button* b : select->buttons) EXPECT_FALSE(b->getEnable());
+    select->startBingo(0);
+    network.answer(REQUEST::BINGO_FINISH_GAME, R"({"result_packet":{"status":0}})");
+    frames.step(3);
+    ASSERT_EQ(network.count(REQUEST::BINGO_START_GAME), 1u) << "one start, after the report";
+    EXPECT_EQ(network.requests().back().body, startBody(7, 40, 1));
+    EXPECT_FALSE(BingoReportSender::get().hasKept());
+}
+
+TEST_F(CardSelectTest, AScreenLeftWhileTheKeptReportIsOnItsWaySendsNoStart) {
+    BingoReportSender::get().keep("7::1::2::3::4::5::6::7::8::9::10::11::12::13::40::1::2::1");
+    ASSERT_NE(open(), nullptr);
+    choose(1);
+    touches.tapNode(select->backButton);
+    frames.step();
+    network.answer(REQUEST::BINGO_FINISH_GAME, R"({"result_packet":{"status":0}})");
+    frames.step(3);
+    EXPECT_EQ(network.count(REQUEST::BINGO_START_GAME), 0u);
 }
 
 TEST_F(CardSelectTest, TheAnswerSpendsTheChipsPicksAVoiceAndPreloadsTheRoundsSounds) {
