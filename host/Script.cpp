@@ -115,6 +115,10 @@ std::string check(const std::vector<std::string>& w) {
     } else if (verb == "double") {
         if (n > 2 || (n == 2 && (!isNumber(w[1]) || std::atoi(w[1].c_str()) < 1 || std::atoi(w[1].c_str()) > 5)))
             return "double [GUESSES 1 to 5]";
+    } else if (verb == "collections") {
+        if (!optionalSeconds(1)) return "collections [SECONDS]";
+    } else if (verb == "board") {
+        if (n < 2 || !isNumber(w[1]) || std::atoi(w[1].c_str()) < 1 || !optionalSeconds(2)) return "board HOTEL [SECONDS]";
     } else if (verb == "stop") {
         if (n != 1) return "stop";
     } else {

@@ -41,6 +41,10 @@
 //                                      a day more (up to a week) while a sync says it is not due
 //   spin wheel [SECONDS]               waits for the daily wheel, spins it, checks that the coins
 //                                      rose by the bonus shown, and closes it
+//   collections [SECONDS]              taps the bottom bar's collection button (street or lobby)
+//                                      and prints every hotel's owned items and complete sets
+//   board HOTEL [SECONDS]              on the collection overview: pages to the hotel's tile, taps
+//                                      it and waits through its pack into its board
 //   (news and event popups on the street are printed and closed as they come)
 //   stop                               the end
 #include <string>

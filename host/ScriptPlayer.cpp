@@ -180,6 +180,7 @@ ScriptPlayer::State ScriptPlayer::afterFrame() {
             _slotBegun = false;
             _machineTapped = false;
             _street = StreetPlayer();
+            _collections = CollectionPlayer();
             _wheel.reset();
             printLine("step " + step.text);
         } else {
@@ -307,6 +308,16 @@ ScriptPlayer::Outcome ScriptPlayer::play(const Step& step) {
         if (progress == StreetPlayer::Progress::Fail) return fail(error);
         if (progress == StreetPlayer::Progress::Done) return Outcome::Next;
         return stepSeconds() > timeoutOf(step, 3, 30) ? fail("the lobby did not open") : Outcome::Wait;
+    }
+    if (verb == "collections" || verb == "board") {
+        std::string error;
+        const CollectionPlayer::Progress progress = verb == "collections" ? _collections.overview(error)
+                                                                          : _collections.board(std::atoi(w[1].c_str()), error);
+        if (progress == CollectionPlayer::Progress::Fail) return fail(error);
+        if (progress == CollectionPlayer::Progress::Done) return Outcome::Next;
+        return stepSeconds() > timeoutOf(step, verb == "collections" ? 1 : 2, 30)
+                   ? fail(verb == "collections" ? "the collection overview did not open" : "the board did not open")
+                   : Outcome::Wait;
     }
     if (verb == "bet") {
         if (!SlotPlayer::runningMachine())

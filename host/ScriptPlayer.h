@@ -2,6 +2,7 @@
 // Plays a script against the running game between frames, and prints what the player would see
 // change: the screen, every popup and message box (title and text), the native alerts and
 // notifications the activity received. In fast mode a step's time-out counts simulated time.
+#include "CollectionPlayer.h"
 #include "DoublePlayer.h"
 #include "Script.h"
 #include "SlotPlayer.h"
@@ -77,6 +78,7 @@ private:
     // "enter machine": the cabinet has been tapped, the step waits for the machine.
     bool _machineTapped = false;
     StreetPlayer _street;
+    CollectionPlayer _collections;
     WheelPlayer _wheel;
 
     std::string _screen;

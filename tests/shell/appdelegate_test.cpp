@@ -2,6 +2,8 @@
 // first), background and foreground (reload after a long absence, the timed-bonus countdown, the
 // bingo round's catch-up). No Java side: the background timer is measured on the fake clock.
 #include "AppDelegate.h"
+#include "CollectionDetailScene.h"
+#include "CollectionScene.h"
 #include "BingoGameScene.h"
 #include "CardObject.h"
 #include "Button.h"
@@ -129,7 +131,10 @@ TEST_F(AppDelegateTest, LaunchLinksTheScreensThatExist) {
     EXPECT_NE(dynamic_cast<SettingLayer*>(links.settingLayer()), nullptr);
     EXPECT_EQ(links.slotScene(1, 5), nullptr) << "no themes before the login";
     EXPECT_TRUE(holdsOne<CardSelectScene>(links.cardSelectScene(1, 3)));
-    EXPECT_FALSE(links.shopLayer || links.collectionScene || links.socialLayer);
+    EXPECT_FALSE(links.shopLayer || links.socialLayer);
+    ASSERT_TRUE(links.collectionScene && links.collectionDetailScene);
+    EXPECT_TRUE(holdsOne<CollectionScene>(links.collectionScene()));
+    EXPECT_TRUE(holdsOne<CollectionDetailScene>(links.collectionDetailScene(TAG_LOBBY_SCENE, 1, 0)));
     EXPECT_FALSE(links.showAlert || links.endApplication || links.isFBSessionOpened || links.FBPublishFeed)
         << "the Java calls go to the activity";
 }
