@@ -3,11 +3,13 @@
 #include "BingoGameScene.h"
 #include "CommonLayer.h"
 #include "GameLinks.h"
+#include "LeaderboardLayer.h"
 #include "LoadingScene.h"
 #include "LobbyScene.h"
 #include "MainScene.h"
 #include "SettingLayer.h"
 #include "SlotGameScene.h"
+#include "SocialLayer.h"
 #include "StaticVars.h"
 #include "WqLib.h"
 
@@ -109,6 +111,8 @@ void AppDelegate::setLinks() {
     };
     links.settingLayer = []() -> Node* { return SettingLayer::create(); };
     links.slotScene = [](int theme, int columns) { return SlotGameScene::scene(theme, columns); };
+    links.socialLayer = [](int tab) -> Node* { return SocialLayer::create(static_cast<kSocialTab>(tab)); };
+    links.leaderboardLayer = [](int theme) -> Node* { return LeaderboardLayer::create(theme); };
 }
 
 void AppDelegate::initUserDefault() {
