@@ -42,9 +42,16 @@ std::size_t& runningCount() {
 class Slot : public Ref {
 public:
     Slot() { ++runningCount(); }
-    ~Slot() override {
+    ~Slot() override { free(); }
+    // Once the picture has landed (or failed), before the queue moves on.
+    void free() {
+        if (_freed) return;
+        _freed = true;
         if (runningCount() > 0) --runningCount();
     }
+
+private:
+    bool _freed = false;
 };
 
 // A placeholder still in a row: it has a parent.
@@ -76,6 +83,7 @@ void start(Job job) {
     auto shared = std::make_shared<Job>(std::move(job));
     WqHttpClient::getInstance()->startAsyncPictureLoad(
         [shared](WqURLRequest* request) {
+            if (auto* held = dynamic_cast<Slot*>(request->userData)) held->free();
             landPicture(*shared, request);
             pump();
         },
