@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 
 #include <deque>
+#include <set>
 #include <memory>
 #include <utility>
 
@@ -30,6 +31,12 @@ struct Job {
 std::deque<Job>& waiting() {
     static std::deque<Job> jobs;
     return jobs;
+}
+
+// Addresses being downloaded: a second row showing the same picture waits for the first download.
+std::set<std::string>& inFlight() {
+    static std::set<std::string> urls;
+    return urls;
 }
 
 std::size_t& runningCount() {
@@ -79,11 +86,13 @@ void landPicture(const Job& job, WqURLRequest* request) {
 }
 
 void start(Job job) {
+    inFlight().insert(job.url);
     auto* slot = new Slot();
     auto shared = std::make_shared<Job>(std::move(job));
     WqHttpClient::getInstance()->startAsyncPictureLoad(
         [shared](WqURLRequest* request) {
             if (auto* held = dynamic_cast<Slot*>(request->userData)) held->free();
+            inFlight().erase(shared->url);
             landPicture(*shared, request);
             pump();
         },
@@ -93,10 +102,15 @@ void start(Job job) {
 
 void pump() {
     auto& jobs = waiting();
+    std::deque<Job> later;
     while (runningCount() < AvatarFetch::kMaxRunning && !jobs.empty()) {
         Job job = std::move(jobs.front());
         jobs.pop_front();
         if (!rowAlive(job.placeholder) || (job.tied && job.alive.expired())) continue;
+        if (inFlight().count(job.url)) {
+            later.push_back(std::move(job));
+            continue;
+        }
         // Another row may have brought the same picture meanwhile.
         if (CommonLayer::isPictureCached(job.url, CommonLayer::PictureKind::Profile)) {
             auto* placeholder = static_cast<Sprite*>(job.placeholder.get());
@@ -110,6 +124,10 @@ void pump() {
             continue;
         }
         start(std::move(job));
+    }
+    while (!later.empty()) {
+        jobs.push_front(std::move(later.back()));
+        later.pop_back();
     }
 }
 
