@@ -9,15 +9,18 @@
 #include "GameLinks.h"
 #include "GameTest.h"
 #include "HttpUtil.h"
+#include "LeaderboardLayer.h"
 #include "LoadingScene.h"
 #include "MainScene.h"
 #include "NodeLookup.h"
 #include "SettingLayer.h"
+#include "SocialLayer.h"
 #include "StaticVars.h"
 
 #include "2d/Scene.h"
 #include "2d/TransitionFade.h"
 #include "base/Director.h"
+#include "base/RefPtr.h"
 #include "media/SpriteFrameCache.h"
 #include "platform/App.h"
 #include "platform/Audio.h"
@@ -127,7 +130,12 @@ TEST_F(AppDelegateTest, LaunchLinksTheScreensThatExist) {
     EXPECT_TRUE(holdsOne<MainScene>(links.lobbyScene(2))) << "a hotel outside the list: the street";
     EXPECT_NE(dynamic_cast<SettingLayer*>(links.settingLayer()), nullptr);
     EXPECT_EQ(links.slotScene(1, 5), nullptr) << "no themes before the login";
-    EXPECT_FALSE(links.shopLayer || links.cardSelectScene || links.collectionScene || links.socialLayer);
+    EXPECT_FALSE(links.shopLayer || links.cardSelectScene || links.collectionScene);
+    ASSERT_TRUE(links.socialLayer && links.leaderboardLayer);
+    engine::RefPtr<engine::Node> social(links.socialLayer(3003));
+    EXPECT_NE(dynamic_cast<SocialLayer*>(social.get()), nullptr);
+    engine::RefPtr<engine::Node> board(links.leaderboardLayer(1));
+    EXPECT_NE(dynamic_cast<LeaderboardLayer*>(board.get()), nullptr);
     EXPECT_FALSE(links.showAlert || links.endApplication || links.isFBSessionOpened || links.FBPublishFeed)
         << "the Java calls go to the activity";
 }
