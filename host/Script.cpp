@@ -108,6 +108,16 @@ std::string check(const std::vector<std::string>& w) {
     } else if (verb == "double") {
         if (n > 2 || (n == 2 && (!isNumber(w[1]) || std::atoi(w[1].c_str()) < 1 || std::atoi(w[1].c_str()) > 5)))
             return "double [GUESSES 1 to 5]";
+    } else if (verb == "social") {
+        if (n != 2 || (w[1] != "inbox" && w[1] != "friends" && w[1] != "invite")) return "social inbox|friends|invite";
+    } else if (verb == "collect") {
+        if (n != 1) return "collect";
+    } else if (verb == "gift") {
+        if (n != 2 || !isNumber(w[1]) || std::atoi(w[1].c_str()) < 1) return "gift N";
+    } else if (verb == "invite") {
+        if (n != 2 || w[1] != "all") return "invite all";
+    } else if (verb == "leaderboard") {
+        if (n != 2 || !isNumber(w[1]) || std::atoi(w[1].c_str()) < 1) return "leaderboard THEME";
     } else if (verb == "stop") {
         if (n != 1) return "stop";
     } else {

@@ -6,6 +6,7 @@
 #include "Script.h"
 #include "SlotPlayer.h"
 #include "StreetPlayer.h"
+#include "SocialPlayer.h"
 #include "WheelPlayer.h"
 
 #include <chrono>
@@ -78,6 +79,7 @@ private:
     bool _machineTapped = false;
     StreetPlayer _street;
     WheelPlayer _wheel;
+    SocialPlayer _social;
 
     std::string _screen;
     std::size_t _callsSeen = 0;
