@@ -1,13 +1,18 @@
 #include "AppDelegate.h"
 
 #include "BingoGameScene.h"
+#include "CardSelectScene.h"
+#include "CollectionDetailScene.h"
+#include "CollectionScene.h"
 #include "CommonLayer.h"
 #include "GameLinks.h"
+#include "LeaderboardLayer.h"
 #include "LoadingScene.h"
 #include "LobbyScene.h"
 #include "MainScene.h"
 #include "SettingLayer.h"
 #include "SlotGameScene.h"
+#include "SocialLayer.h"
 #include "StaticVars.h"
 #include "WqLib.h"
 
@@ -109,6 +114,11 @@ void AppDelegate::setLinks() {
     };
     links.settingLayer = []() -> Node* { return SettingLayer::create(); };
     links.slotScene = [](int theme, int columns) { return SlotGameScene::scene(theme, columns); };
+    links.cardSelectScene = [](int hotel, int theme) { return CardSelectScene::scene(hotel, theme); };
+    links.collectionScene = [] { return CollectionScene::scene(); };
+    links.collectionDetailScene = [](int from, int hotel, int theme) { return CollectionDetailScene::scene(from, hotel, theme); };
+    links.socialLayer = [](int tab) -> Node* { return SocialLayer::create(static_cast<kSocialTab>(tab)); };
+    links.leaderboardLayer = [](int theme) -> Node* { return LeaderboardLayer::create(theme); };
 }
 
 void AppDelegate::initUserDefault() {

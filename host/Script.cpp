@@ -97,6 +97,13 @@ std::string check(const std::vector<std::string>& w) {
             return "enter hotel HOTEL [SECONDS]";
     } else if (verb == "bet") {
         if (n != 2 || (w[1] != "up" && w[1] != "down")) return "bet up|down";
+    } else if (verb == "choose") {
+        // choose cards N [auto M|skip]: M from 1 to N.
+        bool ok = n >= 3 && w[1] == "cards" && isNumber(w[2]) && std::atoi(w[2].c_str()) >= 1 && std::atoi(w[2].c_str()) <= 6;
+        if (ok && n > 3)
+            ok = (n == 4 && w[3] == "skip") || (n == 5 && w[3] == "auto" && isNumber(w[4]) && std::atoi(w[4].c_str()) >= 1 &&
+                                                std::atoi(w[4].c_str()) <= std::atoi(w[2].c_str()));
+        if (!ok) return "choose cards N [auto M|skip]";
     } else if (verb == "new") {
         if (n < 2 || w[1] != "day" || n > 3 || !optionalSeconds(2)) return "new day [SECONDS]";
     } else if (verb == "spin" && n >= 2 && w[1] == "wheel") {
@@ -108,6 +115,20 @@ std::string check(const std::vector<std::string>& w) {
     } else if (verb == "double") {
         if (n > 2 || (n == 2 && (!isNumber(w[1]) || std::atoi(w[1].c_str()) < 1 || std::atoi(w[1].c_str()) > 5)))
             return "double [GUESSES 1 to 5]";
+    } else if (verb == "collections") {
+        if (!optionalSeconds(1)) return "collections [SECONDS]";
+    } else if (verb == "board") {
+        if (n < 2 || !isNumber(w[1]) || std::atoi(w[1].c_str()) < 1 || !optionalSeconds(2)) return "board HOTEL [SECONDS]";
+    } else if (verb == "social") {
+        if (n != 2 || (w[1] != "inbox" && w[1] != "friends" && w[1] != "invite")) return "social inbox|friends|invite";
+    } else if (verb == "collect") {
+        if (n != 1) return "collect";
+    } else if (verb == "gift") {
+        if (n != 2 || !isNumber(w[1]) || std::atoi(w[1].c_str()) < 1) return "gift N";
+    } else if (verb == "invite") {
+        if (n != 2 || w[1] != "all") return "invite all";
+    } else if (verb == "leaderboard") {
+        if (n != 2 || !isNumber(w[1]) || std::atoi(w[1].c_str()) < 1) return "leaderboard THEME";
     } else if (verb == "stop") {
         if (n != 1) return "stop";
     } else {
@@ -198,8 +219,24 @@ spin bonus 30
 back
 wait scene LobbyScene 10
 enter machine 3 seed 7
+wait scene CardSelectScene 10
+back
 wait scene LobbyScene 10
+# The lobby's leaderboard for Golden Nile.
+leaderboard 2
+tap button btn_close.png
 # Home along the street.
+back
+wait scene MainScene 10
+# The inbox's first message collected; the collections and hotel 1's board.
+social inbox
+collect
+tap button btn_close.png
+collections
+wait scene CollectionScene 10
+board 1 30
+back
+wait scene CollectionScene 10
 back
 wait scene MainScene 10
 # A day passes on the local server; its lobby sync brings the daily wheel, which shows on the

@@ -2,10 +2,12 @@
 // Plays a script against the running game between frames, and prints what the player would see
 // change: the screen, every popup and message box (title and text), the native alerts and
 // notifications the activity received. In fast mode a step's time-out counts simulated time.
+#include "CollectionPlayer.h"
 #include "DoublePlayer.h"
 #include "Script.h"
 #include "SlotPlayer.h"
 #include "StreetPlayer.h"
+#include "SocialPlayer.h"
 #include "WheelPlayer.h"
 
 #include <chrono>
@@ -77,7 +79,9 @@ private:
     // "enter machine": the cabinet has been tapped, the step waits for the machine.
     bool _machineTapped = false;
     StreetPlayer _street;
+    CollectionPlayer _collections;
     WheelPlayer _wheel;
+    SocialPlayer _social;
 
     std::string _screen;
     std::size_t _callsSeen = 0;
