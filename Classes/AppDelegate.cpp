@@ -7,6 +7,7 @@
 #include "LobbyScene.h"
 #include "MainScene.h"
 #include "SettingLayer.h"
+#include "ShopLayer.h"
 #include "SlotGameScene.h"
 #include "StaticVars.h"
 #include "WqLib.h"
@@ -108,6 +109,7 @@ void AppDelegate::setLinks() {
         return LobbyScene::scene(hotel);
     };
     links.settingLayer = []() -> Node* { return SettingLayer::create(); };
+    links.shopLayer = [](int tab) -> Node* { return ShopLayer::create(static_cast<kShopTab>(tab)); };
     links.slotScene = [](int theme, int columns) { return SlotGameScene::scene(theme, columns); };
 }
 

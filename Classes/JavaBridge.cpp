@@ -10,6 +10,7 @@
 #include "platform/Settings.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -344,13 +345,22 @@ void java_testMethod(const JavaStringCallback& callback) {
 
 bool java_purchase(const std::string& productId, int userId, const JavaStringCallback& callback) {
     engine::log("java_purchase");
-    std::unique_ptr<StringHandle> handle(new StringHandle(callback));
+    // The shop waits for exactly one answer: a purchase that throws answers "error" itself, and
+    // whatever Java might still hand back for it afterwards is dropped.
+    auto answered = std::make_shared<bool>(false);
+    JavaStringCallback once = [answered, callback](const std::string& answer) {
+        if (*answered) return;
+        *answered = true;
+        if (callback) callback(answer);
+    };
+    std::unique_ptr<StringHandle> handle(new StringHandle(once));
     JniMethodInfo m;
     if (!findMethod(m, "purchase", "(Ljava/lang/String;IJ)V")) return false;
     JavaString jproduct(m.env, productId);
     jvalue args[] = {jv(jproduct.get()), jv(static_cast<jint>(userId)), jv(toJava(handle.release()))};
     m.env->CallStaticVoidMethodA(m.classID, m.methodID, args);
-    threw(m.env, "purchase");
+    if (threw(m.env, "purchase"))
+        engine::Director::getInstance()->runOnMainThread([once] { once("error"); });
     return true;
 }
 
