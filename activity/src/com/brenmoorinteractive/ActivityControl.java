@@ -44,6 +44,8 @@ public final class ActivityControl {
     public static volatile String purchaseLog;
     /** When true (and a log is set), the log is removed from the cache again before the answer. */
     public static volatile boolean purchaseLogTaken;
+    /** The purchase throws: 0 never, 1 before handing its callback back (held), 2 after answering. */
+    public static volatile int purchaseThrows;
 
     /** Written through nativeSetIntegerValue before isNetworkReachable returns. */
     public static volatile int reachable;
@@ -92,6 +94,7 @@ public final class ActivityControl {
         purchaseAnswer = "error";
         purchaseLog = null;
         purchaseLogTaken = false;
+        purchaseThrows = 0;
         reachable = 1;
         preloadDelayMillis = 0;
         preloadHeld = false;
@@ -182,6 +185,11 @@ public final class ActivityControl {
                 AppActivity.nativeExecute(handle);
             }
         });
+    }
+
+    /** Keeps a handle as HOLD would, for takeHeldHandles. */
+    static void holdHandle(long handle) {
+        heldHandles.add(handle);
     }
 
     static void handBackStringCallback(final long handle, final String text) {

@@ -178,7 +178,12 @@ public class AppActivity {
     // @method purchase
     public static void purchase(String productId, int userId, long handle) {
         ActivityControl.record("purchase|" + productId + "|" + userId);
+        if (ActivityControl.purchaseThrows == 1) {
+            ActivityControl.holdHandle(handle);
+            throw new IllegalStateException("store not ready");
+        }
         ActivityControl.answerPurchase(handle);
+        if (ActivityControl.purchaseThrows == 2) throw new IllegalStateException("store failed after answering");
     }
     // @end purchase
 
