@@ -94,11 +94,13 @@ inline int effectsPlayed(const std::string& file) {
     return n;
 }
 
-// A plain screen with a top bar on stage; the shop opens over it at z 90.
-class ShopTest : public testsupport::GameTest {
+// A plain screen with a top bar on stage; the shop opens over it at z 90. Base is GameTest, or
+// JvmGameTest for the store through the stand-in activity.
+template <class Base>
+class ShopTestOn : public Base {
 protected:
     void SetUp() override {
-        testsupport::GameTest::SetUp();
+        Base::SetUp();
         StaticVars::s_isSoundOn = true;
         setPlayer(100000);
         setProducts(StaticVars::s_coinProducts, "coins",
@@ -109,19 +111,19 @@ protected:
         engine::Scene* scene = testsupport::baseScreenScene(screen);
         bar = TopBar::create([](Button*) {});
         screen->addChild(bar, ZORDER_TOP_BAR, TAG_TOP_BAR);
-        runScene(scene);
+        this->runScene(scene);
     }
     void TearDown() override {
         shopLayer = nullptr;
         screen = nullptr;
         bar = nullptr;
-        testsupport::GameTest::TearDown();
+        Base::TearDown();
     }
 
     ShopLayer* open(kShopTab tab) {
         shopLayer = ShopLayer::create(tab);
         if (shopLayer) screen->addChild(shopLayer, ZORDER_SHOP);
-        frames.step(30);  // the pop-in and its fade
+        this->frames.step(30);  // the pop-in and its fade
         return shopLayer;
     }
     Button* product(int tag) const { return dynamic_cast<Button*>(shopLayer->panel->getChildByTag(tag)); }
@@ -145,5 +147,7 @@ protected:
     TopBar* bar = nullptr;
     ShopLayer* shopLayer = nullptr;
 };
+
+using ShopTest = ShopTestOn<testsupport::GameTest>;
 
 } // namespace shop
