@@ -559,6 +559,11 @@ JNIEXPORT void JNICALL Java_com_brenmoorinteractive_AppActivity_nativeSetUserDef
 JNIEXPORT void JNICALL Java_com_brenmoorinteractive_AppActivity_nativeSavePaylogCache(JNIEnv* env, jclass,
                                                                                      jstring log) {
     std::string copy = copyString(env, log);
+    // Called by a purchase on the main thread, the log is written before Java posts anything.
+    if (engine::Director::getInstance()->isMainThread()) {
+        WqLib::savePaylogCache(copy);
+        return;
+    }
     engine::Director::getInstance()->runOnMainThread([copy] { WqLib::savePaylogCache(copy); });
 }
 

@@ -182,7 +182,11 @@ public class AppActivity {
             ActivityControl.holdHandle(handle);
             throw new IllegalStateException("store not ready");
         }
-        ActivityControl.answerPurchase(handle);
+        final String store = ActivityControl.storeAddress;
+        if (store != null)
+            ActivityControl.purchaseThroughStore(productId, userId, handle, store);
+        else
+            ActivityControl.answerPurchase(handle);
         if (ActivityControl.purchaseThrows == 2) throw new IllegalStateException("store failed after answering");
     }
     // @end purchase
