@@ -13,6 +13,7 @@
 #include "MainScene.h"
 #include "NodeLookup.h"
 #include "SettingLayer.h"
+#include "ShopLayer.h"
 #include "StaticVars.h"
 
 #include "2d/Scene.h"
@@ -127,7 +128,8 @@ TEST_F(AppDelegateTest, LaunchLinksTheScreensThatExist) {
     EXPECT_TRUE(holdsOne<MainScene>(links.lobbyScene(2))) << "a hotel outside the list: the street";
     EXPECT_NE(dynamic_cast<SettingLayer*>(links.settingLayer()), nullptr);
     EXPECT_EQ(links.slotScene(1, 5), nullptr) << "no themes before the login";
-    EXPECT_FALSE(links.shopLayer || links.cardSelectScene || links.collectionScene || links.socialLayer);
+    EXPECT_NE(dynamic_cast<ShopLayer*>(links.shopLayer(SHOP_TAB_KEYS)), nullptr);
+    EXPECT_FALSE(links.cardSelectScene || links.collectionScene || links.socialLayer);
     EXPECT_FALSE(links.showAlert || links.endApplication || links.isFBSessionOpened || links.FBPublishFeed)
         << "the Java calls go to the activity";
 }
