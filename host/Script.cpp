@@ -108,6 +108,13 @@ std::string check(const std::vector<std::string>& w) {
     } else if (verb == "double") {
         if (n > 2 || (n == 2 && (!isNumber(w[1]) || std::atoi(w[1].c_str()) < 1 || std::atoi(w[1].c_str()) > 5)))
             return "double [GUESSES 1 to 5]";
+    } else if (verb == "shop") {
+        static const std::set<std::string> tabs = {"coins", "chips", "items", "keys"};
+        if (n != 2 || !tabs.count(w[1])) return "shop coins|chips|items|keys";
+    } else if (verb == "buy") {
+        if (n < 2 || !isNumber(w[1]) || std::atoi(w[1].c_str()) < 1 || !optionalSeconds(2)) return "buy N [SECONDS]";
+    } else if (verb == "close") {
+        if (n != 1) return "close";
     } else if (verb == "stop") {
         if (n != 1) return "stop";
     } else {

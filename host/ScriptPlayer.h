@@ -6,6 +6,7 @@
 #include "Script.h"
 #include "SlotPlayer.h"
 #include "StreetPlayer.h"
+#include "ShopPlayer.h"
 #include "WheelPlayer.h"
 
 #include <chrono>
@@ -78,6 +79,7 @@ private:
     bool _machineTapped = false;
     StreetPlayer _street;
     WheelPlayer _wheel;
+    ShopPlayer _shop;
 
     std::string _screen;
     std::size_t _callsSeen = 0;
