@@ -69,13 +69,14 @@ ShopPlayer::Progress ShopPlayer::open(const std::string& tab, std::string& error
             printLine("shop " + tab);
             return Progress::Done;
         }
-        if (_phase == 0) {
+        if (_phase == 0 && _waited == 0) {
             error = "another shop is open";
             return Progress::Fail;
         }
         return Progress::Wait;
     }
-    if (_phase > 0) return Progress::Wait;
+    // A popup of the street (news, an event) may have taken the tap: tap again a second later.
+    if (_phase > 0 && ++_waited % 60 != 0) return Progress::Wait;
     CommonLayer* screen = runningScreen();
     if (!screen) return Progress::Wait;
     // Coins and chips from the top bar's buy buttons, as a player would.

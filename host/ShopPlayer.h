@@ -16,13 +16,17 @@ public:
     // The shop over the running screen, null without one.
     static ShopLayer* runningShop();
 
-    void reset() { _phase = 0; }
+    void reset() {
+        _phase = 0;
+        _waited = 0;
+    }
     Progress open(const std::string& tab, std::string& error);
     Progress buy(int product, std::string& error);
     Progress close(std::string& error);
 
 private:
     int _phase = 0;
+    int _waited = 0;
     long long _coins = 0;
     long long _chips = 0;
     int _keys = 0;
