@@ -100,7 +100,6 @@ bool ShopLayer::init(kShopTab tab) {
     panel = spriteOf("ui/shop/shop_bg.png");
     panel->setPosition(Vec2(480, 252.5f));
     rootNode->addChild(panel);
-    const float width = panel->getContentSize().width;
 
     titleLabel = labelOf("", kTitleFont, 45);
     titleLabel->setColor(Color3B(248, 221, 0));
@@ -144,7 +143,6 @@ bool ShopLayer::init(kShopTab tab) {
         closeButton->setPosition(Vec2(903, 482));
         panel->addChild(closeButton);
     }
-    (void)width;
 
     switchTab(currentTab);
 
