@@ -126,6 +126,7 @@ bool BingoGameScene::init(int hotel, int theme, int cardCount, int autoCount) {
         shop->setTag(SHOP_TAB_ITEMS);
     addButton("ui/bingo/bt_All.png", Vec2(862, top - 40), [this](Button*) { menuActionAll(); });
     _powerButton = addButton("ui/bingo/btn_poweritem.png", Vec2(designWidth - 60, top - 120), [this](Button*) { menuActionItem(); });
+    buildPowerButton();
 
     _allNumbersLayer = AllNumbersLayer::create(Rect(1094, 100, 176, 410), 5);
     if (_allNumbersLayer) {
@@ -188,6 +189,8 @@ bool BingoGameScene::init(int hotel, int theme, int cardCount, int autoCount) {
         }
     }
     _currentRow = 1;
+    // From its entry to the server's answer the round's report waits in the settings store.
+    keepRoundReport();
     return true;
 }
 
@@ -338,7 +341,7 @@ void BingoGameScene::callNumber(float) {
 }
 
 void BingoGameScene::isCalledNumber(CardObject* card, CellObject* cell) {
-    if (!card || !cell) return;
+    if (!card || !cell || _isFinished) return;
     if (std::find(_calledNumbers.begin(), _calledNumbers.end(), cell->number) == _calledNumbers.end()) return;
     const Model::ThemePacket* theme = BingoRules::themePacket(_theme);
     int xpShown = 0;
