@@ -54,13 +54,10 @@ BingoGameScene* runningRound() {
     return scene ? dynamic_cast<BingoGameScene*>(scene->getChildByTag(TAG_BINGO_GAME_SCENE)) : nullptr;
 }
 
-// A player packet the server sent during a round counts the round's chips as still owned: the
-// server learns of them only from the round's report. Taken back once, never below 0.
+// A player packet the server sent during a round still counts what the round has spent (its
+// cost, card changes, power items used): the round screen takes that back out of it.
 void correctForRound(BingoGameScene* round) {
-    Model::UserPacket* user = StaticVars::s_userPacket;
-    if (!round || !user) return;
-    const int spent = round->_roundCost + StaticVars::getReward(REWARD_USED_CHIPS);
-    user->chips = std::max(0, user->chips - std::max(0, spent));
+    if (round) round->correctMergedPlayer();
 }
 
 const Model::ProductPacket* productAt(int list, int index) {
