@@ -11,6 +11,7 @@
 #include "NumberLabel.h"
 #include "PopupLayer.h"
 #include "PopupMessage.h"
+#include "RewardLayer.h"
 #include "ShopRules.h"
 #include "StaticVars.h"
 #include "TopBar.h"
@@ -285,6 +286,8 @@ void ShopLayer::menuActionClose(Button*) {
         round->didShopClosed();
     } else if (auto* cards = dynamic_cast<CardSelectScene*>(parent)) {
         cards->didShopClosed();
+    } else if (auto* rewards = dynamic_cast<RewardLayer*>(parent)) {
+        rewards->didShopClosed();
     } else if (parent) {
         if (auto* bar = dynamic_cast<TopBar*>(parent->getChildByTag(TAG_TOP_BAR))) bar->refreshCash();
     }

@@ -12,6 +12,7 @@
 #include "HttpUtil.h"
 #include "NumberLabel.h"
 #include "RewardLayer.h"
+#include "ShopLayer.h"
 #include "StaticVars.h"
 #include "TopBar.h"
 
@@ -269,6 +270,25 @@ TEST_F(RewardTest, TheKeyButtonOpensTheKeysShopWithTheParentsTopBarAndItsCloseRe
     EXPECT_EQ(ScreenDriver::label("Not Enough Keys"), nullptr);
     EXPECT_EQ(shopTabs.size(), 2u);
     EXPECT_NE(screen->getChildByTag(TAG_TOP_BAR), nullptr);
+}
+
+TEST_F(RewardTest, ClosingTheRealShopHandsBackToTheScreen) {
+    GameLinks::get().shopLayer = [](int tab) -> Node* { return ShopLayer::create(static_cast<kShopTab>(tab)); };
+    player()->keys = 1;
+    show(2);
+    settle();
+    ASSERT_TRUE(tap(reward->buyKeysButton));
+    ShopLayer* shop = nullptr;
+    for (Node* child : reward->getChildren())
+        if (auto* found = dynamic_cast<ShopLayer*>(child)) shop = found;
+    ASSERT_NE(shop, nullptr);
+    ASSERT_NE(screen->getChildByTag(TAG_TOP_BAR), nullptr);
+    player()->keys = 6;
+    shop->menuActionClose(nullptr);
+    frames.step(3);
+    EXPECT_EQ(screen->getChildByTag(TAG_TOP_BAR), nullptr);
+    EXPECT_EQ(text(reward->keyCountLabel), "6");
+    EXPECT_TRUE(reward->openAllButton->getEnable());
 }
 
 TEST_F(RewardTest, WithoutAShopTheScreenGoesBackToWaiting) {
