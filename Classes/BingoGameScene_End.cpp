@@ -52,10 +52,4 @@ void BingoGameScene::showUnlockHotel(int) {}
 
 void BingoGameScene::visitNewHotel(int) {}
 
-void BingoGameScene::menuActionBack(Node*) {}
-
 void BingoGameScene::onResponse_ExitGame(Model::ResponseData*) {}
-
-void BingoGameScene::menuActionHome() {}
-
-void BingoGameScene::goLobby() {}
