@@ -21,6 +21,17 @@
 //   spin [win|freespins|bonus [MAX]]   spins once, or until a win, a free-spin series closed at
 //                                      its popup, or a bonus game handed back, in at most MAX spins;
 //                                      popups on the way (chest, level-up, celebrations) are closed
+//   open bingo THEME CARDS [AUTO] [seed N]
+//                                      once the player is known: sends a kept round report, the
+//                                      round's start request, lowers the chips by its cost, seeds
+//                                      the device's random source (--seed unless N) and opens the
+//                                      round of CARDS cards (1 to 6), the last AUTO auto-daubed
+//   bingo play [MAXBALLS]              plays the round on screen: taps the called numbers on the
+//                                      hand cards, presses BINGO on a card with a line, uses a
+//                                      loaded power item, waits for the report's answer and closes
+//                                      the level-up popup; prints each bingo (card, ball, place),
+//                                      the end and the report; fails with no end in MAXBALLS (75)
+//   bingo home                         leaves the round through the home popup
 //   stop                               the end
 #include <string>
 #include <vector>
@@ -39,7 +50,8 @@ public:
     // False with a message naming the line on the first step that is not understood.
     static bool parse(const std::string& source, std::vector<Step>& steps, std::string& error);
     // The newcomer's first minutes: launch, the guest login, the main screen, a trip to the
-    // background and back, then a slot machine spun through a win, free spins and a bonus game.
+    // background and back, then a slot machine spun through a win, free spins and a bonus game,
+    // and a bingo round played to its report.
     static const char* defaultScript();
 };
 

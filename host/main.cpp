@@ -178,6 +178,7 @@ int main(int argc, char** argv) {
     if (!app->onLaunch()) failToStart("launch failed");
 
     host::ScriptPlayer player(steps, java, g_proxy, *app, options.fast);
+    player.setDeviceSeed(options.seed);
     g_player = &player;
     auto started = std::chrono::steady_clock::now();
     g_started = started;
