@@ -4,6 +4,7 @@
 #include "CommonLayer.h"
 #include "GameLinks.h"
 #include "LoadingScene.h"
+#include "LobbyScene.h"
 #include "MainScene.h"
 #include "SettingLayer.h"
 #include "SlotGameScene.h"
@@ -98,11 +99,14 @@ void AppDelegate::setLinks() {
     GameLinks& links = GameLinks::get();
     // Every restart (network error, Facebook login or logout) goes back through a new loading screen.
     links.loadingScene = [] { return LoadingScene::scene(); };
-    // The way home and the settings popup. Until the hotel lobbies exist, a hotel's way back goes
-    // to the street too; the shop, the bingo rooms, the collections and the social popup come
-    // with their screens.
+    // The way home, a hotel's lobby and the settings popup; the shop, the bingo rooms, the
+    // collections and the social popup come with their screens. A hotel number outside the list
+    // (a theme that names no hotel) leads back to the street.
     links.mainScene = [] { return MainScene::scene(); };
-    links.lobbyScene = [](int) { return MainScene::scene(); };
+    links.lobbyScene = [](int hotel) -> Scene* {
+        if (hotel < 1 || static_cast<std::size_t>(hotel) > StaticVars::s_hotelPacket.size()) return MainScene::scene();
+        return LobbyScene::scene(hotel);
+    };
     links.settingLayer = []() -> Node* { return SettingLayer::create(); };
     links.slotScene = [](int theme, int columns) { return SlotGameScene::scene(theme, columns); };
 }

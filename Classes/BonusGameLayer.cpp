@@ -44,6 +44,7 @@ void BonusGameLayer::onEnter() { CommonLayer::onEnter(); }
 
 void BonusGameLayer::onExit() {
     releaseRecords();
+    unloadThemeArt();
     CommonLayer::onExit();
 }
 
@@ -52,6 +53,10 @@ bool BonusGameLayer::init(SlotGameScene* machine, int theme) {
     scene = machine;
     themeId = theme;
     win = convertToEncString(0);
+    if (!canPlay(prizeTable())) {
+        engine::log("theme %d: its prize table makes no bonus game", themeId);
+        return false;
+    }
     loadThemeArt();
     buildBoard();
     buildIntroPopup();
@@ -63,7 +68,10 @@ void BonusGameLayer::loadThemeArt() {
     Files* files = Files::getInstance();
     const std::string sheet = scene->themeFile(themeName("bonus_%d.plist", themeId));
     // A theme pack without bonus art still opens the game, on a bare background.
-    if (files->isFileExist(sheet)) SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+    if (files->isFileExist(sheet)) {
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+        _sheetPath = sheet;
+    }
     const std::string background = scene->themeFile(themeName("bonus_bg_%d.jpg", themeId));
     if (!files->isFileExist(background)) return;
     if (Sprite* picture = Sprite::create(background)) {
@@ -72,10 +80,26 @@ void BonusGameLayer::loadThemeArt() {
     }
 }
 
+void BonusGameLayer::unloadThemeArt() {
+    if (_sheetPath.empty()) return;
+    SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(_sheetPath);
+    _sheetPath.clear();
+}
+
+bool BonusGameLayer::hasFrame(const std::string& name) {
+    return SpriteFrameCache::getInstance()->getSpriteFrameByName(name) != nullptr;
+}
+
+std::string BonusGameLayer::frameName(const char* pattern, int a, int b) {
+    char text[96];
+    std::snprintf(text, sizeof text, pattern, a, b);
+    return text;
+}
+
 void BonusGameLayer::buildRules(Node*) {}
 
 void BonusGameLayer::buildIntroPopup() {
-    Sprite* panel = ModalLayer::openPanel(this, 5, TAG_BONUS_INTRO_POPUP, "ui/bonus/bonus_start_popup.png");
+    Sprite* panel = ModalLayer::openPanel(this, 5, TAG_BONUS_INTRO_POPUP, "ui/bonus/bonus_start_popup.png", introPanelZ());
     if (!panel) return;
     buildRules(panel);
     if (Button* start = Button::create("ui/bonus/btn_bonus_start.png", [this](Button* b) { startGame(b); }, Button::JELLY)) {
@@ -187,20 +211,19 @@ void BonusGameLayer::close(Button* back) {
     if (scene) scene->endBonusGame(static_cast<long long>(getWin()));
 }
 
-int BonusGameLayer::prizeCoins(int value, int totalBet) {
-    const long long coins = static_cast<long long>(value) * totalBet / 10;
-    if (coins > INT_MAX) return INT_MAX;
-    if (coins < INT_MIN) return INT_MIN;
-    return static_cast<int>(coins);
+int BonusGameLayer::prizeCoins(int value, int totalBet) { return BonusRules::prizeCoins(value, totalBet); }
+
+const BonusRules::Table& BonusGameLayer::prizeTable() const {
+    static const BonusRules::Table kNone;
+    if (themeId < 1 || themeId > static_cast<int>(StaticVars::s_themePacket.size())) return kNone;
+    const Model::ThemePacket* theme = StaticVars::s_themePacket.at(themeId - 1);
+    return theme ? theme->bonusGameScore : kNone;
 }
 
-int BonusGameLayer::prizeValue(int row, int column) const {
-    if (themeId < 1 || themeId > static_cast<int>(StaticVars::s_themePacket.size())) return 0;
-    const Model::ThemePacket* theme = StaticVars::s_themePacket.at(themeId - 1);
-    if (!theme || row < 0 || row >= static_cast<int>(theme->bonusGameScore.size())) return 0;
-    const auto& values = theme->bonusGameScore[row];
-    if (column < 0 || column >= static_cast<int>(values.size())) return 0;
-    return values[column];
+int BonusGameLayer::prizeValue(int row, int column) const { return BonusRules::tableValue(prizeTable(), row, column); }
+
+int BonusGameLayer::prizeAt(int row, int column) const {
+    return prizeCoins(prizeValue(row, column), scene ? static_cast<int>(scene->getTotalBet()) : 0);
 }
 
 int BonusGameLayer::getWin() const { return convertToDecInteger(win); }

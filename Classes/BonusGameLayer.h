@@ -4,6 +4,7 @@
 // tenths of the spin's total bet), the one report of the win to the game server, the end popup,
 // and the closing slide that hands the win back to the machine. Each game adds its board and its
 // rules. The game never reacts to the back key.
+#include "BonusRules.h"
 #include "CommonLayer.h"
 #include "WqURLRequest.h"
 
@@ -26,14 +27,14 @@ public:
     ~BonusGameLayer() override;
 
     void onEnter() override;
-    // Releases the game's records; the base ends lifeToken.
+    // Releases the game's records and unloads the theme's bonus sheet; the base ends lifeToken.
     void onExit() override;
     // The game leaves the back key alone.
     bool wantsBackKey() const override { return false; }
 
     using CommonLayer::init;
-    // False only when the base layer cannot be made. `scene` must be the machine that opens the
-    // game; it outlives the game and is not retained.
+    // False when the base layer cannot be made or the theme's prize table cannot make the game.
+    // `scene` must be the machine that opens the game; it outlives the game and is not retained.
     virtual bool init(SlotGameScene* scene, int themeId);
 
     // START of the intro popup.
@@ -51,12 +52,20 @@ public:
     static int prizeCoins(int value, int totalBet);
     // Value `column` of row `row` of the theme's prize table; 0 where the table has none.
     int prizeValue(int row, int column) const;
+    // Coins of that table value at the spin's total bet.
+    int prizeAt(int row, int column) const;
+    // The theme's prize table; empty for a theme outside the list.
+    const BonusRules::Table& prizeTable() const;
+    // The bonus sheet loaded for the game ("" when the theme has none).
+    const std::string& sheetPath() const { return _sheetPath; }
     // The plain win, read from its protected form.
     int getWin() const;
     // Adds coins to the protected win.
     void addWin(int coins);
     // The report's parameter text.
     std::string resultParams() const;
+    // Whether the game ended (its end rule fired).
+    bool ended() const { return _ended; }
 
     SlotGameScene* scene = nullptr;
     int themeId = 0;
@@ -68,10 +77,14 @@ public:
 protected:
     BonusGameLayer(int reportCode, float reportDelay, bool popInBackButton);
 
+    // Whether the theme's prize table can make this game; a game it cannot make is not opened.
+    virtual bool canPlay(const BonusRules::Table&) const { return true; }
     // The game's board; built before the intro popup.
     virtual void buildBoard() {}
     // Lines of rules on the intro panel.
     virtual void buildRules(engine::Node* panel);
+    // The intro panel's z-order on its popup.
+    virtual int introPanelZ() const { return 0; }
     // Play begins once the intro popup has gone. Until a game has rules of its own it ends at
     // once with what it has won.
     virtual void beginPlay();
@@ -82,12 +95,21 @@ protected:
 
     // Loads the theme's bonus sheet and puts its background on the root node.
     void loadThemeArt();
+    // The sheet is unloaded at the path it was loaded from, so that the next theme's game finds
+    // its own frames under the names the themes share.
+    void unloadThemeArt();
+    // Whether the sprite-frame cache holds the frame.
+    static bool hasFrame(const std::string& name);
+    // The theme's name for a frame pattern with one or two numbers.
+    static std::string frameName(const char* pattern, int a, int b = 0);
+
     void buildIntroPopup();
     void showEndPopup();
 
 private:
     const float _reportDelay;
     const bool _popInBackButton;
+    std::string _sheetPath;
     bool _ended = false;
     bool _reported = false;
     bool _closed = false;

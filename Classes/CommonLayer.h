@@ -6,7 +6,7 @@
 //
 // Split over three files, one section of the class each: CommonLayer.cpp (the screen base),
 // CommonLayer_Pictures.cpp (picture cache, promotion popups, server links) and
-// CommonLayer_Packs.cpp (hotel pack versions).
+// CommonLayer_Packs.cpp (hotel and theme pack versions).
 #include "GameConstants.h"
 #include "GameCreate.h"
 #include "WqURLRequest.h"
@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace engine {
 class Event;
@@ -156,15 +157,23 @@ public:
     // could not be launched.
     static bool runServerApplication(const std::string& name);
 
-    // ==== Hotel pack versions (CommonLayer_Packs.cpp) ====
+    // ==== Pack versions and installation (CommonLayer_Packs.cpp) ====
 
-    // The installed version of hotel n's pack as "hotel_data" records it; 0 when none.
-    static int getHotelVersion(int hotel);
-    // Records the installed version of hotel n (n >= 1) and flushes the settings store.
-    static void setHotelVersion(int hotel, int version);
+    // Hotels and themes each have an art pack; the installed versions are recorded per kind in
+    // one settings string ("hotel_data", "theme_data") of the same shape.
+    enum class PackKind { Hotel, Theme };
+
+    // The installed version of pack n of a kind as its record holds it; 0 when none.
+    static int getPackVersion(PackKind kind, int n);
+    // Records the installed version of pack n (n >= 1, version >= 0) and flushes the settings
+    // store. A stored record that is damaged is mended: a non-object element is replaced, a
+    // missing member added, and the version is always written.
+    static void setPackVersion(PackKind kind, int n, int version);
+    static int getHotelVersion(int hotel) { return getPackVersion(PackKind::Hotel, hotel); }
+    static void setHotelVersion(int hotel, int version) { setPackVersion(PackKind::Hotel, hotel, version); }
 
     enum class PackState {
-        Unknown,     // no such hotel in the server's list: nothing done
+        Unknown,     // no such hotel or theme in the server's list: nothing done
         Current,     // already up to date (or no pack at all)
         Installed,   // version 1 unpacked from the app's assets just now
         Downloading, // the download runs; the callable gets its outcome
@@ -172,17 +181,30 @@ public:
     };
     // Gets the outcome of a download: true once the pack is unpacked and its version recorded.
     using PackCallback = std::function<void(bool installed)>;
-    // Makes hotel n's pack current: unpacks version 1 from the assets or downloads the server's
-    // version. `done` runs only for a download (Downloading), on the main thread, whatever its
-    // outcome; a second call while hotel n downloads joins the running download.
-    static PackState initHotelData(int hotel, PackCallback done = nullptr);
-    // Completion of a hotel pack download of `version`: records it only when the pack was
-    // verified and unpacked; true then.
-    static bool onHotelDownloadFinished(WqURLRequest* request, int version);
-    // initHotelData as a waiting screen runs it: the busy indicator turns while the pack
+    // Makes pack n current: unpacks version 1 from the assets ("hotel%d.zip", "theme%d.zip") or
+    // downloads the server's version. `done` runs only for a download (Downloading), on the main
+    // thread, whatever its outcome; a second call while pack n downloads joins that download.
+    static PackState initPackData(PackKind kind, int n, PackCallback done = nullptr);
+    static PackState initHotelData(int hotel, PackCallback done = nullptr) {
+        return initPackData(PackKind::Hotel, hotel, std::move(done));
+    }
+    // Completion of a pack download of `version`: records it only when the pack was verified and
+    // unpacked; true then.
+    static bool onPackDownloadFinished(PackKind kind, WqURLRequest* request, int version);
+    static bool onHotelDownloadFinished(WqURLRequest* request, int version) {
+        return onPackDownloadFinished(PackKind::Hotel, request, version);
+    }
+    // initPackData as a waiting screen runs it: the busy indicator turns while the pack
     // downloads, `ready` runs once the pack is current, and a failed installation stops the
-    // indicator and shows networkWarning. Nothing runs on a layer that has gone.
-    void installHotelPack(int hotel, std::function<void()> ready);
+    // indicator, shows networkWarning and runs `failed`. Nothing runs on a layer that has gone
+    // or left the stage.
+    void installPack(PackKind kind, int n, std::function<void()> ready, std::function<void()> failed = nullptr);
+    void installHotelPack(int hotel, std::function<void()> ready, std::function<void()> failed = nullptr) {
+        installPack(PackKind::Hotel, hotel, std::move(ready), std::move(failed));
+    }
+    void installThemePack(int theme, std::function<void()> ready, std::function<void()> failed = nullptr) {
+        installPack(PackKind::Theme, theme, std::move(ready), std::move(failed));
+    }
 
 protected:
     CommonLayer() = default;

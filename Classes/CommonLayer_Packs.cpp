@@ -1,5 +1,5 @@
-// Hotel pack versions: the "hotel_data" record and the installation of a hotel's pack, from the
-// app's assets for version 1, else downloaded, verified and unpacked.
+// Pack versions: the "hotel_data" and "theme_data" records and the installation of a hotel's or a
+// theme's pack, from the app's assets for version 1, else downloaded, verified and unpacked.
 #include "CommonLayer.h"
 
 #include "StaticVars.h"
@@ -21,6 +21,7 @@
 #include <climits>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,8 +30,38 @@ using namespace engine;
 
 namespace {
 
-const char* const kHotelKey = "hotel_data";
-const char* const kHotelMember = "hotel_version";
+using PackKind = CommonLayer::PackKind;
+
+// The settings key (also the record's array member) and the element member of a kind.
+const char* recordKey(PackKind kind) { return kind == PackKind::Hotel ? "hotel_data" : "theme_data"; }
+const char* versionMember(PackKind kind) { return kind == PackKind::Hotel ? "hotel_version" : "theme_version"; }
+const char* packPrefix(PackKind kind) { return kind == PackKind::Hotel ? "hotel" : "theme"; }
+
+// What the server's list says of pack n: its current version and where to get it.
+struct PackEntry {
+    bool found = false;
+    int version = 0;
+    std::string url;
+    std::string checksum;
+};
+
+PackEntry packEntry(PackKind kind, int n) {
+    PackEntry entry;
+    if (n < 1) return entry;
+    const auto index = static_cast<std::size_t>(n - 1);
+    if (kind == PackKind::Hotel) {
+        if (index >= StaticVars::s_hotelPacket.size()) return entry;
+        Model::HotelPacket* hotel = StaticVars::s_hotelPacket.at(index);
+        if (!hotel) return entry;
+        entry = {true, hotel->version, hotel->url, hotel->checksum};
+    } else {
+        if (index >= StaticVars::s_themePacket.size()) return entry;
+        Model::ThemePacket* theme = StaticVars::s_themePacket.at(index);
+        if (!theme) return entry;
+        entry = {true, theme->version, theme->url, theme->checksum};
+    }
+    return entry;
+}
 
 // The leading decimal integer of a text ("12abc" gives 12, "abc" 0), saturating at the int range.
 int leadingInteger(const std::string& text) {
@@ -70,7 +101,10 @@ int readVersion(const char* key, const char* versionMember, int n) {
 }
 
 void writeVersion(const char* key, const char* versionMember, int n, int version) {
-    if (n < 1) return;
+    if (n < 1 || version < 0) {
+        log("%s: refused to record pack %d at version %d", key, n, version);
+        return;
+    }
     rapidjson::Document doc;
     rapidjson::Value* array = versionArray(doc, key);
     if (!array) {
@@ -87,13 +121,16 @@ void writeVersion(const char* key, const char* versionMember, int n, int version
         array->PushBack(element, allocator);
     }
     rapidjson::Value& element = (*array)[static_cast<rapidjson::SizeType>(n - 1)];
-    if (element.IsObject()) {
-        auto member = element.FindMember(versionMember);
-        if (member != element.MemberEnd()) {
-            std::string text = std::to_string(version);
-            member->value.SetString(text.c_str(), static_cast<rapidjson::SizeType>(text.size()), allocator);
-        }
-    }
+    // A damaged element would otherwise keep the pack unrecorded, and so reinstalling on every
+    // entry: it is replaced, a missing member added.
+    if (!element.IsObject()) element.SetObject();
+    const std::string text = std::to_string(version);
+    rapidjson::Value value(text.c_str(), static_cast<rapidjson::SizeType>(text.size()), allocator);
+    auto member = element.FindMember(versionMember);
+    if (member != element.MemberEnd())
+        member->value = value;
+    else
+        element.AddMember(rapidjson::Value(versionMember, allocator), value, allocator);
 
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
@@ -103,21 +140,23 @@ void writeVersion(const char* key, const char* versionMember, int n, int version
     settings->flush();
 }
 
-// A hotel pack download and everyone waiting on it. The request is held, so that a download
+// A pack download and everyone waiting on it. The request is held, so that a download
 // cancelled by someone else (its completion then never comes) is seen and replaced.
 struct Download {
     WqURLRequest* request = nullptr;
     std::vector<CommonLayer::PackCallback> waiting;
 };
 
-std::map<int, Download>& downloadsInFlight() {
-    static std::map<int, Download> inFlight;
+using PackId = std::pair<PackKind, int>;
+
+std::map<PackId, Download>& downloadsInFlight() {
+    static std::map<PackId, Download> inFlight;
     return inFlight;
 }
 
-void finishDownload(int hotel, bool installed) {
+void finishDownload(PackId pack, bool installed) {
     auto& inFlight = downloadsInFlight();
-    auto it = inFlight.find(hotel);
+    auto it = inFlight.find(pack);
     if (it == inFlight.end()) return;
     Download download = std::move(it->second);
     inFlight.erase(it);
@@ -128,33 +167,35 @@ void finishDownload(int hotel, bool installed) {
 
 } // namespace
 
-int CommonLayer::getHotelVersion(int hotel) { return readVersion(kHotelKey, kHotelMember, hotel); }
+int CommonLayer::getPackVersion(PackKind kind, int n) { return readVersion(recordKey(kind), versionMember(kind), n); }
 
-void CommonLayer::setHotelVersion(int hotel, int version) { writeVersion(kHotelKey, kHotelMember, hotel, version); }
+void CommonLayer::setPackVersion(PackKind kind, int n, int version) {
+    writeVersion(recordKey(kind), versionMember(kind), n, version);
+}
 
-CommonLayer::PackState CommonLayer::initHotelData(int hotel, PackCallback done) {
-    const auto& hotels = StaticVars::s_hotelPacket;
-    if (hotel < 1 || static_cast<std::size_t>(hotel) > hotels.size()) return PackState::Unknown;
-    Model::HotelPacket* entry = hotels.at(static_cast<std::size_t>(hotel - 1));
-    if (!entry) return PackState::Unknown;
+CommonLayer::PackState CommonLayer::initPackData(PackKind kind, int n, PackCallback done) {
+    const PackEntry entry = packEntry(kind, n);
+    if (!entry.found) return PackState::Unknown;
+    const char* prefix = packPrefix(kind);
 
-    const int current = entry->version;
-    if (getHotelVersion(hotel) >= current) return PackState::Current;
+    const int current = entry.version;
+    if (getPackVersion(kind, n) >= current) return PackState::Current;
 
     // A download of this pack already runs: wait for that one.
+    const PackId pack(kind, n);
     auto& inFlight = downloadsInFlight();
-    auto running = inFlight.find(hotel);
+    auto running = inFlight.find(pack);
     if (running != inFlight.end()) {
         if (running->second.request && !running->second.request->isCanceled()) {
             running->second.waiting.push_back(std::move(done));
             return PackState::Downloading;
         }
         // Cancelled: its completion never comes, so its waiters are told now.
-        finishDownload(hotel, false);
+        finishDownload(pack, false);
     }
 
     char zip[32];
-    std::snprintf(zip, sizeof zip, "hotel%d.zip", hotel);
+    std::snprintf(zip, sizeof zip, "%s%d.zip", prefix, n);
     const std::string zipName = zip;
     Files* files = Files::getInstance();
     const std::string full = files->fullPathForFilename(zipName);
@@ -166,56 +207,60 @@ CommonLayer::PackState CommonLayer::initHotelData(int hotel, PackCallback done) 
         const WqLib::UnzipOutcome unpacked = WqLib::unzipPack(folder, zipName, dataFolder);
         if (!unpacked.complete()) {
             // A pack with skipped entries is not the version it claims to be: not recorded.
-            log("CommonLayer: hotel %d pack would not unpack from the assets", hotel);
+            log("CommonLayer: %s %d pack would not unpack from the assets", prefix, n);
             return PackState::Failed;
         }
-        setHotelVersion(hotel, 1);
+        setPackVersion(kind, n, 1);
         return PackState::Installed;
     }
 
-    if (entry->url.empty()) {
-        log("CommonLayer: hotel %d pack has no address", hotel);
+    if (entry.url.empty()) {
+        log("CommonLayer: %s %d pack has no address", prefix, n);
         return PackState::Failed;
     }
-    String* userData = String::createWithFormat("%d", hotel);
+    String* userData = String::createWithFormat("%d", n);
     // The version asked for is the one recorded, whatever the list says by the time it arrives.
     WqURLRequest* request = WqHttpClient::getInstance()->startAsyncDownloadAndUnzip(
-        [hotel, current](WqURLRequest* finished) {
-            finishDownload(hotel, onHotelDownloadFinished(finished, current));
+        [pack, current](WqURLRequest* finished) {
+            finishDownload(pack, onPackDownloadFinished(pack.first, finished, current));
         },
-        entry->url, userData, entry->checksum, nullptr);
+        entry.url, userData, entry.checksum, nullptr);
     if (!request) return PackState::Failed;
     request->retain();
-    Download& download = inFlight[hotel];
+    Download& download = inFlight[pack];
     download.request = request;
     download.waiting.push_back(std::move(done));
     return PackState::Downloading;
 }
 
-bool CommonLayer::onHotelDownloadFinished(WqURLRequest* request, int version) {
+bool CommonLayer::onPackDownloadFinished(PackKind kind, WqURLRequest* request, int version) {
     if (!request) return false;
     String* boxed = dynamic_cast<String*>(request->userData);
-    int hotel = boxed ? boxed->intValue() : 0;
+    int n = boxed ? boxed->intValue() : 0;
+    const char* prefix = packPrefix(kind);
     if (request->status != WqURLRequest::Status::Ok) {
-        log("hotel %d pack not installed (download, check or unpack failed)", hotel);
+        log("%s %d pack not installed (download, check or unpack failed)", prefix, n);
         return false;
     }
-    log("unzip finished hotel %d", hotel);
-    if (hotel < 1) return false;
-    setHotelVersion(hotel, version);
+    log("unzip finished %s %d", prefix, n);
+    if (n < 1) return false;
+    setPackVersion(kind, n, version);
     return true;
 }
 
-void CommonLayer::installHotelPack(int hotel, std::function<void()> ready) {
+void CommonLayer::installPack(PackKind kind, int n, std::function<void()> ready, std::function<void()> failed) {
     WeakNodeRef self(this);
-    PackState state = initHotelData(hotel, [self, ready](bool installed) {
+    std::weak_ptr<void> alive = lifeToken.watch();
+    PackState state = initPackData(kind, n, [self, alive, ready, failed](bool installed) {
         auto* layer = dynamic_cast<CommonLayer*>(self.get());
-        if (!layer) return; // the screen that waited has gone
+        // The screen that waited has gone, or left the stage.
+        if (!layer || alive.expired()) return;
         layer->stopIndicator();
         if (installed) {
             if (ready) ready();
         } else {
             layer->networkWarning();
+            if (failed) failed();
         }
     });
     switch (state) {
@@ -227,9 +272,12 @@ void CommonLayer::installHotelPack(int hotel, std::function<void()> ready) {
         startIndicator();
         break;
     case PackState::Failed:
+        stopIndicator();
         networkWarning();
+        if (failed) failed();
         break;
     case PackState::Unknown:
+        if (failed) failed();
         break;
     }
 }

@@ -17,6 +17,8 @@
 #include "actions/ActionInterval.h"
 #include "base/Director.h"
 #include "base/Log.h"
+#include "media/Animate.h"
+#include "media/Animation.h"
 #include "platform/Audio.h"
 #include "platform/Random.h"
 
@@ -215,6 +217,35 @@ void DoubleGameLayer::startGame(Button* start) {
                                          MoveTo::create(0.25f, Vec2(350 + 5.0f * i, y)),
                                          CallFunc::create([this]() { touchOn(); })));
     }
+    runAction(Repeat::create(Sequence::create(CallFunc::create([this]() { startAnimateButton(); }), DelayTime::create(5.0f)),
+                             1000));
+}
+
+void DoubleGameLayer::startAnimateButton() {
+    static const struct {
+        int tag;
+        const char* name;
+        int frames;
+        float delay;
+    } kAttract[] = {{TAG_DOUBLE_BET_BLACK, "black", 5, 0},      {TAG_DOUBLE_BET_RED, "red", 5, 0.75f},
+                    {TAG_DOUBLE_BET_DIAMOND, "diamond", 4, 1.5f}, {TAG_DOUBLE_BET_CLOVER, "clover", 4, 2.1f},
+                    {TAG_DOUBLE_BET_HEART, "heart", 4, 2.7f},     {TAG_DOUBLE_BET_SPADE, "spade", 4, 3.3f}};
+    for (const auto& a : kAttract) {
+        Node* button = rootNode->getChildByTag(a.tag);
+        Animation* animation = Animation::create();
+        if (!button || !animation) continue;
+        // Each picture once, then back to the first.
+        for (int n = 0; n <= a.frames; ++n) {
+            char file[64];
+            std::snprintf(file, sizeof file, "ui/double/btn_%s_%d.png", a.name, n < a.frames ? n : 0);
+            animation->addSpriteFrameWithFile(file);
+        }
+        animation->setDelayPerUnit(0.15f);
+        if (a.delay > 0)
+            button->runAction(Sequence::create(DelayTime::create(a.delay), Animate::create(animation)));
+        else
+            button->runAction(Animate::create(animation));
+    }
 }
 
 void DoubleGameLayer::touchOn() {
@@ -228,6 +259,7 @@ void DoubleGameLayer::touchOn() {
         button->setColor(Color3B::WHITE);
         button->setEnable(true);
     }
+    _guessOpen = true;
 }
 
 void DoubleGameLayer::touchOff() {
@@ -248,7 +280,10 @@ long long DoubleGameLayer::winAfterGuess(long long current, int tag, int suit) {
 }
 
 void DoubleGameLayer::menuActionBet(Button* sender) {
-    if (!sender || _reported || deck.empty()) return;
+    // Two presses ending in one frame (two fingers, or a button turned off under a finger) make
+    // one guess: the first closes the guess until the flip has ended.
+    if (!sender || _reported || deck.empty() || !_guessOpen) return;
+    _guessOpen = false;
     touchOff();
     guessCount += 1;
     playEffect("sounds/cardopen.mp3");

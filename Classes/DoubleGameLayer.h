@@ -75,6 +75,10 @@ public:
     void sendResult();
     void onResponse_SendResult(Model::ResponseData* response);
     void close(Button* sender);
+    // The guess buttons' attract animation, run every 5 s from START.
+    void startAnimateButton();
+    // Whether a guess is taken now.
+    bool guessOpen() const { return _guessOpen; }
 
     // The win after a guess on a drawn card: x2 for a right colour, x4 for a right suit, else 0.
     static long long winAfterGuess(long long win, int buttonTag, int suit);
@@ -105,4 +109,6 @@ private:
 
     bool _reported = false;
     bool _closed = false;
+    // One guess at a time: closed by a guess, opened again when the buttons come back on.
+    bool _guessOpen = false;
 };

@@ -31,12 +31,17 @@ struct GameLinks {
     std::function<engine::Scene*(int theme, int columns)> slotScene;     // a slot machine
     std::function<engine::Scene*()> collectionScene;          // the collections of every hotel
     std::function<engine::Node*(int tab)> socialLayer;        // the social popup on a tab
+    std::function<engine::Node*(int theme)> leaderboardLayer; // a slot theme's leaderboard popup
+    // One hotel's collection board; its back button returns to the screen of the tag (1005, 1008).
+    std::function<engine::Scene*(int fromSceneTag, int hotel, int theme)> collectionDetailScene;
 
     // ---- Java activity calls.
     AlertFunc showAlert;
     std::function<void()> endApplication;
     std::function<bool()> isFBSessionOpened;
     FeedFunc FBPublishFeed;
+    // A Facebook login; `done` runs once Java reports it finished.
+    std::function<void(std::function<void()> done, bool allowUI)> FBLogin;
 
     // ---- The game server's base address, every request's URL prefix.
     std::string baseAddress;

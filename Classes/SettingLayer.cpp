@@ -79,7 +79,7 @@ Label* addLabel(Node* parent, const std::string& text, float size, const Color4B
 
 } // namespace
 
-void rescheduleLocalNotifications() {
+void rescheduleLocalNotifications(bool bonusReminder) {
     WqLib::cancelAllLocalNotifications();
 
     const char* text;
@@ -92,7 +92,7 @@ void rescheduleLocalNotifications() {
     float delay = StaticVars::s_userPacket ? StaticVars::s_userPacket->bonusDate : 0.0f;
     if (!std::isfinite(delay) || delay < 0) delay = 0;
 
-    WqLib::addLocalNotification(text, delay);
+    if (bonusReminder) WqLib::addLocalNotification(text, delay);
     WqLib::addLocalNotification(kWheelText, kWheelDelay);
     WqLib::addLocalNotification(kFreeBonusText, kFreeBonusDelay);
 }

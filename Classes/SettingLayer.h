@@ -8,8 +8,9 @@ class Button;
 
 // Cancels every local notification, then schedules the three reminders: the timed bonus (one of
 // three texts, after the player's countdown, never a negative delay), the daily wheel (3 days)
-// and the free bonus (7 days).
-void rescheduleLocalNotifications();
+// and the free bonus (7 days). Without `bonusReminder` the timed bonus reminder is left out (a
+// bonus that is due now needs none).
+void rescheduleLocalNotifications(bool bonusReminder = true);
 
 class SettingLayer : public PopupBase {
 public:

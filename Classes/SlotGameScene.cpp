@@ -5,6 +5,7 @@
 
 #include "Button.h"
 #include "GameStyle.h"
+#include "LobbySync.h"
 #include "NumberLabel.h"
 #include "ScissorPanel.h"
 #include "StaticVars.h"
@@ -25,8 +26,6 @@
 #include "platform/Audio.h"
 #include "platform/Files.h"
 #include "platform/Settings.h"
-
-#include <rapidjson/document.h>
 
 #include <cstdio>
 #include <new>
@@ -497,43 +496,13 @@ void SlotGameScene::syncData(float) {
     if (!user) return;
     WqHttpClient::getInstance()->startAsyncLoad(
         [this](WqURLRequest* request) {
-            if (request->status != WqURLRequest::Status::Ok || request->data.empty()) return;
-            rapidjson::Document doc;
-            doc.Parse(request->data.data(), request->data.size());
-            if (doc.HasParseError() || !doc.IsObject()) return;
-            auto result = doc.FindMember("result_packet");
-            if (result == doc.MemberEnd() || !result->value.IsObject()) return;
-            auto status = result->value.FindMember("status");
-            if (status == result->value.MemberEnd() || !status->value.IsInt() || status->value.GetInt() != 0) return;
-            Model::UserPacket* current = StaticVars::s_userPacket;
-            auto text = [&doc](const char* key) -> const char* {
-                auto it = doc.FindMember(key);
-                return it != doc.MemberEnd() && it->value.IsString() ? it->value.GetString() : nullptr;
-            };
-            if (current) {
-                if (const char* count = text("message_count"))
-                    if (Model::textToInt(count) > 0) current->msgCount = Model::textToInt(count);
-                if (const char* bonus = text("bonus_date"))
-                    if (Model::textToInt(bonus) > 0) current->bonusDate = static_cast<float>(Model::textToInt(bonus));
-                if (const char* daily = text("daily_event"))
-                    current->dailyEvent = static_cast<float>(Model::textToInt(daily));
-            }
-            auto jackpots = doc.FindMember("jackpot_packet");
-            if (jackpots != doc.MemberEnd() && jackpots->value.IsArray()) {
-                for (const auto& entry : jackpots->value.GetArray()) {
-                    if (!entry.IsObject()) continue;
-                    auto id = entry.FindMember("theme_id");
-                    auto amount = entry.FindMember("theme_jackpot_reward");
-                    if (id == entry.MemberEnd() || amount == entry.MemberEnd() || !id->value.IsString() ||
-                        !amount->value.IsString())
-                        continue;
-                    const int number = Model::textToInt(id->value.GetString());
-                    if (number < 1 || number > static_cast<int>(StaticVars::s_themePacket.size())) continue;
-                    StaticVars::s_themePacket.at(number - 1)->jackpotCoin = Model::textToInt64(amount->value.GetString());
-                }
-                const Model::ThemePacket* packet = theme();
-                if (packet && packet->type == THEME_KIND_JACKPOT && jackpotLabel) jackpotLabel->setNumberWithAnimate(packet->jackpotCoin);
-            }
+            if (request->status != WqURLRequest::Status::Ok) return;
+            const LobbySyncAnswer answer = LobbySyncAnswer::parse(request->data.data(), request->data.size());
+            if (!answer.ok) return;
+            answer.apply();
+            if (!answer.hasJackpots) return;
+            const Model::ThemePacket* packet = theme();
+            if (packet && packet->type == THEME_KIND_JACKPOT && jackpotLabel) jackpotLabel->setNumberWithAnimate(packet->jackpotCoin);
         },
         HttpUtil::getBaseAddress() + "/user/syncLobbyData", format("user_id=%d", user->userId), nullptr, 10, &lifeToken);
 }

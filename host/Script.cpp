@@ -54,7 +54,8 @@ std::string check(const std::vector<std::string>& w) {
         if (n < 3 || (w[1] != "scene" && w[1] != "node" && w[1] != "label") || !optionalSeconds(3))
             return "wait scene|node|label WHAT [SECONDS]";
     } else if (verb == "tap") {
-        if (n < 3 || (w[1] != "node" && w[1] != "label") || !optionalSeconds(3)) return "tap node|label WHAT [SECONDS]";
+        if (n < 3 || (w[1] != "node" && w[1] != "label" && w[1] != "button") || !optionalSeconds(3))
+            return "tap node|label|button WHAT [SECONDS]";
     } else if (verb == "alert") {
         if (n < 2 || (w[1] != "first" && w[1] != "second") || !optionalSeconds(2)) return "alert first|second [SECONDS]";
     } else if (verb == "alerts") {
@@ -91,12 +92,34 @@ std::string check(const std::vector<std::string>& w) {
     } else if (verb == "open") {
         if (n < 3 || w[1] != "slot" || !isNumber(w[2]) || std::atoi(w[2].c_str()) < 1 || !optionalSeconds(3))
             return "open slot THEME [SECONDS]";
+    } else if (verb == "enter" && n >= 2 && w[1] == "machine") {
+        bool ok = n >= 3 && isNumber(w[2]) && std::atoi(w[2].c_str()) >= 1;
+        std::size_t secondsAt = 3;
+        if (ok && n > 3 && w[3] == "seed") {
+            ok = n >= 5 && isNumber(w[4]) && std::atof(w[4].c_str()) >= 0;
+            secondsAt = 5;
+        }
+        if (!ok || !optionalSeconds(secondsAt)) return "enter machine THEME [seed N] [SECONDS]";
+    } else if (verb == "back") {
+        if (!optionalSeconds(1)) return "back [SECONDS]";
+    } else if (verb == "street") {
+        if (n != 2 || !isNumber(w[1]) || std::atoi(w[1].c_str()) < 1) return "street HOTEL";
+    } else if (verb == "enter") {
+        if (n < 3 || w[1] != "hotel" || !isNumber(w[2]) || std::atoi(w[2].c_str()) < 1 || !optionalSeconds(3))
+            return "enter hotel HOTEL [SECONDS]";
     } else if (verb == "bet") {
         if (n != 2 || (w[1] != "up" && w[1] != "down")) return "bet up|down";
+    } else if (verb == "new") {
+        if (n < 2 || w[1] != "day" || n > 3 || !optionalSeconds(2)) return "new day [SECONDS]";
+    } else if (verb == "spin" && n >= 2 && w[1] == "wheel") {
+        if (n > 3 || !optionalSeconds(2)) return "spin wheel [SECONDS]";
     } else if (verb == "spin") {
         static const std::set<std::string> goals = {"win", "freespins", "bonus"};
         if (n > 3 || (n >= 2 && !goals.count(w[1])) || (n == 3 && (!isNumber(w[2]) || std::atoi(w[2].c_str()) < 1)))
             return "spin [win|freespins|bonus [MAX]]";
+    } else if (verb == "double") {
+        if (n > 2 || (n == 2 && (!isNumber(w[1]) || std::atoi(w[1].c_str()) < 1 || std::atoi(w[1].c_str()) > 5)))
+            return "double [GUESSES 1 to 5]";
     } else if (verb == "stop") {
         if (n != 1) return "stop";
     } else {
@@ -150,9 +173,13 @@ expect coins > 0
 background 30
 pause 1
 wait scene MainScene
+# Along the street to the Sunrise Hotel and into its lobby (its pack comes first).
+street 1
+enter hotel 1
+wait scene LobbyScene 10
 # Golden Nile, one bet step up: spins to a win, a free-spin series and a bonus game (with the
 # local server's default seed they come within the first forty spins).
-open slot 2
+enter machine 2
 wait scene SlotGameScene 10
 bet up
 spin
@@ -160,6 +187,23 @@ spin win 20
 spin freespins 60
 spin bonus 30
 wait scene SlotGameScene
+# Back in the lobby, the bingo room Bingo Beach, its opponents' draws seeded.
+back
+wait scene LobbyScene 10
+enter machine 3 seed 7
+wait scene LobbyScene 10
+# Home along the street.
+back
+wait scene MainScene 10
+# A day passes on the local server; its lobby sync brings the daily wheel, which shows on the
+# next entry of the street (through the lobby and back). It pays what it shows.
+new day
+enter hotel 1
+wait scene LobbyScene 10
+back
+wait scene MainScene 10
+spin wheel
+wait scene MainScene
 # Bingo Beach (room 3) with two cards: the round played to its report, then the main screen.
 open bingo 3 2
 wait scene BingoGameScene 10

@@ -7,6 +7,7 @@
 //   wait node TAGPATH [SECONDS]        a node at that tag path from the running scene ("1001/20")
 //   wait label "TEXT" [SECONDS]        a visible label shows TEXT
 //   tap node TAGPATH | tap label "TEXT"    a tap on the node's centre (waits for it first)
+//   tap button PICTURE                 a tap on the first button showing the picture ("ui/top/btn_back.png")
 //   alert first|second [SECONDS]       answers the next native alert with that button
 //   alerts first|second|wait           from now on each native alert is answered with that button
 //                                      as it comes (wait: left to "alert" steps, as at the start)
@@ -17,10 +18,26 @@
 //   expect request NAME [SECONDS]      the game has sent that request (LOGIN_USER, PAYLOG, ...)
 //   expect coins|chips|keys OP N       the player's balance compares so (OP: = > >= < <=)
 //   open slot THEME [SECONDS]          enters theme THEME's slot machine (once the player is known)
+//   street HOTEL                       drags the street as a finger would until that building is
+//                                      on screen
+//   enter hotel HOTEL [SECONDS]        taps that building and waits through its pack into its lobby
+//   enter machine THEME [seed N] [SECONDS]  taps the lobby cabinet of theme THEME and waits
+//                                      through its pack and reward request into the machine or
+//                                      the card selection (N seeds the game's random source first)
+//   back [SECONDS]                     taps the running screen's back button (waits for it first)
 //   bet up|down                        presses the machine's bet button
 //   spin [win|freespins|bonus [MAX]]   spins once, or until a win, a free-spin series closed at
 //                                      its popup, or a bonus game handed back, in at most MAX spins;
 //                                      popups on the way (chest, level-up, celebrations) are closed
+//                                      and a bonus game is played to its end, pick by pick
+//   double [GUESSES]                   after a winning spin: the double-up game, GUESSES (1 to 5,
+//                                      default 1) colour guesses, then TAKE WIN unless one lost
+//   new day [SECONDS]                  (local server only) moves the server's clock a day on, then
+//                                      waits for the lobby sync that brings the due daily wheel;
+//                                      a day more (up to a week) while a sync says it is not due
+//   spin wheel [SECONDS]               waits for the daily wheel, spins it, checks that the coins
+//                                      rose by the bonus shown, and closes it
+//   (news and event popups on the street are printed and closed as they come)
 //   open bingo THEME CARDS [AUTO] [seed N]
 //                                      once the player is known: sends a kept round report, the
 //                                      round's start request, lowers the chips by its cost, seeds
@@ -50,8 +67,9 @@ public:
     // False with a message naming the line on the first step that is not understood.
     static bool parse(const std::string& source, std::vector<Step>& steps, std::string& error);
     // The newcomer's first minutes: launch, the guest login, the main screen, a trip to the
-    // background and back, then a slot machine spun through a win, free spins and a bonus game,
-    // and a bingo round played to its report.
+    // background and back, along the street into the first hotel's lobby, a slot machine there
+    // spun through a win, free spins and a bonus game, back to the lobby, its bingo room, and home;
+    // then a bingo round played to its report.
     static const char* defaultScript();
 };
 

@@ -1,7 +1,11 @@
 #include "ScriptPlayer.h"
 
 #include "ActivityLink.h"
+#include "Button.h"
 #include "CommonLayer.h"
+#include "GameLinks.h"
+#include "LobbyPlayer.h"
+#include "LobbyScene.h"
 #include "ObservingProxy.h"
 #include "Output.h"
 #include "ScreenDriver.h"
@@ -14,6 +18,7 @@
 #include "input/EventDispatcher.h"
 #include "platform/App.h"
 #include "platform/Clock.h"
+#include "platform/Random.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -53,7 +58,7 @@ bool compare(long long value, const std::string& op, long long wanted) {
 
 ScriptPlayer::ScriptPlayer(std::vector<Step> steps, ActivityLink& java, ObservingProxy& proxy, engine::App& app,
                            bool fast)
-    : _steps(std::move(steps)), _java(java), _proxy(proxy), _app(app), _fast(fast), _slot(proxy), _bingo(proxy) {}
+    : _steps(std::move(steps)), _java(java), _proxy(proxy), _app(app), _fast(fast), _slot(proxy), _bingo(proxy), _wheel(proxy) {}
 
 std::string ScriptPlayer::runningScreen() { return ScreenDriver::screenName(); }
 
@@ -93,6 +98,7 @@ void ScriptPlayer::observe() {
         printLine("scene " + screen);
     }
     observePopups();
+    _wheel.closeStreetPopups(_frames);
 
     std::vector<std::string> calls = _java.calls();
     bool alertsArrived = false;
@@ -171,6 +177,9 @@ ScriptPlayer::State ScriptPlayer::afterFrame() {
             _stepFrames = 0;
             _slotBegun = false;
             _bingoBegun = false;
+            _machineTapped = false;
+            _street = StreetPlayer();
+            _wheel.reset();
             printLine("step " + step.text);
         } else {
             ++_stepFrames;
@@ -204,6 +213,7 @@ ScriptPlayer::Outcome ScriptPlayer::fail(const std::string& why) {
 Node* ScriptPlayer::target(const Step& step) const {
     if (!runningScreen().size()) return nullptr;
     Node* scene = Director::getInstance()->getRunningScene();
+    if (step.words[1] == "button") return ScreenDriver::button(scene, step.words[2]);
     return step.words[1] == "label" ? findLabel(scene, step.words[2]) : findTagPath(scene, step.words[2]);
 }
 
@@ -259,16 +269,89 @@ ScriptPlayer::Outcome ScriptPlayer::play(const Step& step) {
         return progress == BingoPlayer::Progress::Done ? Outcome::Next : Outcome::Wait;
     }
     if (verb == "open") {
+        // The machine's scene replaces the running one on the next frame: the step ends once it
+        // runs, so that the next step finds the new machine and not the screen it replaces.
+        if (_replacing) {
+            if (Director::getInstance()->getRunningScene() == _replacing)
+                return stepSeconds() > timeoutOf(step, 3, kDefaultTimeout) ? fail("the machine did not open") : Outcome::Wait;
+            _replacing = nullptr;
+            return Outcome::Next;
+        }
         std::string error;
-        if (SlotPlayer::open(std::atoi(w[2].c_str()), error)) return Outcome::Next;
+        engine::Scene* before = Director::getInstance()->getRunningScene();
+        if (SlotPlayer::open(std::atoi(w[2].c_str()), error)) {
+            if (!before) return Outcome::Next;
+            _replacing = before;
+            return Outcome::Wait;
+        }
         if (!error.empty()) return fail(error);
         return stepSeconds() > timeoutOf(step, 3, kDefaultTimeout) ? fail("no player or no such theme yet") : Outcome::Wait;
+    }
+    if (verb == "enter" && w[1] == "machine") {
+        const int theme = std::atoi(w[2].c_str());
+        const bool seeded = w.size() >= 5 && w[3] == "seed";
+        const double timeout = timeoutOf(step, seeded ? 5 : 3, 30);
+        if (!_machineTapped) {
+            Button* play = LobbyPlayer::playButton(theme);
+            if (!play || !ScreenDriver::pressable(play) || !Director::getInstance()->getEventDispatcher()->isEnabled()) {
+                if (stepSeconds() <= timeout) return Outcome::Wait;
+                return fail(LobbyPlayer::runningLobby() ? "no machine to enter in this lobby" : "no lobby on screen");
+            }
+            if (seeded) engine::Random::seed(std::strtoull(w[4].c_str(), nullptr, 10));
+            printLine(LobbyPlayer::describe(theme));
+            tapCentre(play);
+            _machineTapped = true;
+            return Outcome::Wait;
+        }
+        const std::string screen = runningScreen();
+        if (!screen.empty() && screen != "LobbyScene") return Outcome::Next;
+        // Back to idle in the lobby: the pack or the machine could not be had.
+        LobbyScene* lobby = LobbyPlayer::runningLobby();
+        if (lobby && !lobby->busy) {
+            // Until the bingo rooms' card selection exists, a room's play button leads nowhere.
+            if (LobbyPlayer::isBingoRoom(theme) && !GameLinks::get().cardSelectScene) {
+                printLine("no card selection yet: still in the lobby");
+                return Outcome::Next;
+            }
+            return fail("the machine did not open");
+        }
+        return stepSeconds() > timeout ? fail("the machine did not open in time") : Outcome::Wait;
+    }
+    if (verb == "back") {
+        Button* back = LobbyPlayer::backButton();
+        if (!back || !ScreenDriver::pressable(back) || !Director::getInstance()->getEventDispatcher()->isEnabled())
+            return stepSeconds() > timeoutOf(step, 1, kDefaultTimeout) ? fail("no back button to tap") : Outcome::Wait;
+        tapCentre(back);
+        return Outcome::Next;
+    }
+    if (verb == "street") {
+        std::string error;
+        StreetPlayer::Progress progress = StreetPlayer::scrollTo(std::atoi(w[1].c_str()), error);
+        if (progress == StreetPlayer::Progress::Fail) return fail(error);
+        if (progress == StreetPlayer::Progress::Done) return Outcome::Next;
+        return stepSeconds() > kDefaultTimeout ? fail("the building did not come on screen") : Outcome::Wait;
+    }
+    if (verb == "enter") {
+        std::string error;
+        StreetPlayer::Progress progress = _street.enter(std::atoi(w[2].c_str()), error);
+        if (progress == StreetPlayer::Progress::Fail) return fail(error);
+        if (progress == StreetPlayer::Progress::Done) return Outcome::Next;
+        return stepSeconds() > timeoutOf(step, 3, 30) ? fail("the lobby did not open") : Outcome::Wait;
     }
     if (verb == "bet") {
         if (!SlotPlayer::runningMachine())
             return stepSeconds() > kDefaultTimeout ? fail("no slot machine on screen") : Outcome::Wait;
         std::string error;
         return SlotPlayer::bet(w[1] == "up", error) ? Outcome::Next : fail(error);
+    }
+    if (verb == "new" || (verb == "spin" && w.size() > 1 && w[1] == "wheel")) {
+        std::string error;
+        WheelPlayer::Progress progress = verb == "new" ? _wheel.newDay(error) : _wheel.spin(error);
+        if (progress == WheelPlayer::Progress::Fail) return fail(error);
+        if (progress == WheelPlayer::Progress::Done) return Outcome::Next;
+        return stepSeconds() > timeoutOf(step, 2, verb == "new" ? 250 : 30)
+                   ? fail(verb == "new" ? "no lobby sync brought the wheel" : "the wheel did not come or finish")
+                   : Outcome::Wait;
     }
     if (verb == "spin") {
         const int spins = w.size() > 2 ? std::atoi(w[2].c_str()) : 1;
@@ -285,6 +368,18 @@ ScriptPlayer::Outcome ScriptPlayer::play(const Step& step) {
         SlotPlayer::Progress progress = _slot.advance(error);
         if (progress == SlotPlayer::Progress::Fail) return fail(error);
         return progress == SlotPlayer::Progress::Done ? Outcome::Next : Outcome::Wait;
+    }
+    if (verb == "double") {
+        if (!_slotBegun) {
+            if (!SlotPlayer::runningMachine())
+                return stepSeconds() > kDefaultTimeout ? fail("no slot machine on screen") : Outcome::Wait;
+            _double.begin(w.size() > 1 ? std::atoi(w[1].c_str()) : 1);
+            _slotBegun = true;
+        }
+        std::string error;
+        DoublePlayer::Progress progress = _double.advance(error);
+        if (progress == DoublePlayer::Progress::Fail) return fail(error);
+        return progress == DoublePlayer::Progress::Done ? Outcome::Next : Outcome::Wait;
     }
     if (verb == "alert") {
         if (_alerts.empty())

@@ -3,8 +3,11 @@
 // change: the screen, every popup and message box (title and text), the native alerts and
 // notifications the activity received. In fast mode a step's time-out counts simulated time.
 #include "BingoPlayer.h"
+#include "DoublePlayer.h"
 #include "Script.h"
 #include "SlotPlayer.h"
+#include "StreetPlayer.h"
+#include "WheelPlayer.h"
 
 #include <chrono>
 #include <cstddef>
@@ -34,6 +37,8 @@ public:
     // Called after every frame: reports changes, then plays steps until one has to wait.
     State afterFrame();
     const std::string& failure() const { return _failure; }
+    // The local server's base address, for the steps that move its clock.
+    void setLocalServer(const std::string& baseURL) { _wheel.setLocalServer(baseURL); }
     // "line N (step)" of the step being played, or "the end".
     std::string where() const;
     // The end-of-run line: balances, spins, wins, bingo rounds, purchases, elapsed time.
@@ -72,6 +77,13 @@ private:
     BingoPlayer _bingo;
     bool _bingoBegun = false;
     unsigned long long _deviceSeed = 0;
+    DoublePlayer _double;
+    // The scene an "open" step is replacing, until it has gone.
+    const engine::Node* _replacing = nullptr;
+    // "enter machine": the cabinet has been tapped, the step waits for the machine.
+    bool _machineTapped = false;
+    StreetPlayer _street;
+    WheelPlayer _wheel;
 
     std::string _screen;
     std::size_t _callsSeen = 0;

@@ -235,6 +235,7 @@ bool SlotPlayer::answerPopups(SlotGameScene* machine) {
     if (BonusGameLayer* game = bonusGameOf(machine)) {
         if (!_inBonus) {
             _inBonus = true;
+            _bonus.reset();
             printLine("bonus game " + game->getDescription() + " slides in");
         }
         if (++_popupFrames < kReadFrames) return true;
@@ -243,13 +244,16 @@ bool SlotPlayer::answerPopups(SlotGameScene* machine) {
                 printLine("bonus game started");
                 _popupFrames = 0;
             }
+        } else if (!ScreenDriver::popup(TAG_BONUS_END_POPUP, game)) {
+            _bonus.advance(game);
         } else if (Node* end = ScreenDriver::popup(TAG_BONUS_END_POPUP, game)) {
             if (!_bonusClosed) {
                 std::string won;
                 for (engine::Label* label : testsupport::all<engine::Label>(end))
                     if (won.empty()) won = amountOf(label);
                 if (pressIn(end, kBonusBackButton)) {
-                    printLine("bonus game over: won " + (won.empty() ? std::string("0") : won));
+                    printLine("bonus game over: won " + (won.empty() ? std::string("0") : won) + " in " +
+                              itos(_bonus.picks()) + " picks");
                     _bonusClosed = true;
                 }
             }

@@ -1,11 +1,13 @@
 #pragma once
 // The host's player at a slot machine: opens a theme's machine, presses its bet and spin buttons,
 // answers the popups a spin brings (chest, level-up, celebrations, the free-spin result, the bonus
-// game) and prints one line per spin and per popup, until the goal of the step is reached.
+// game, played to its end) and prints one line per spin, per popup and per bonus pick, until the goal of the step is reached.
 //
 // It plays through the screen driver as a person would: it reads the machine through its node
 // tree (buttons by their picture, the bet and win bars' labels, popups by their tags) and learns
 // each spin's result from the play answers the relay saw, never from the machine's fields.
+#include "BonusPlayer.h"
+
 #include <cstddef>
 #include <string>
 
@@ -76,6 +78,7 @@ private:
     bool _bonusClosed = false;
     int _seriesSpins = 0;
     long long _seriesWin = 0;
+    BonusPlayer _bonus;
 };
 
 } // namespace host

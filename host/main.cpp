@@ -179,6 +179,7 @@ int main(int argc, char** argv) {
 
     host::ScriptPlayer player(steps, java, g_proxy, *app, options.fast);
     player.setDeviceSeed(options.seed);
+    if (options.server.empty()) player.setLocalServer(g_server.baseURL());
     g_player = &player;
     auto started = std::chrono::steady_clock::now();
     g_started = started;

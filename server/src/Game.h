@@ -35,6 +35,9 @@ public:
     std::string maintenance;          // non-empty: checkServer announces maintenance
     // Test control: the grid the next spin on a theme lands on instead of a drawn one.
     std::map<int, IntTable> forcedGrids;
+    // Per player, the fields of the last bonus or double-up report taken: the same report sent
+    // again (its answer was lost) gets the answer again without a second credit. A spin forgets it.
+    std::map<int, std::string> lastBonusReports;
 
     long long now() const;
     void advanceClock(long long seconds);

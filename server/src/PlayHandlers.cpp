@@ -135,6 +135,7 @@ Reply PlayHandlers::playResult(Game& game, const Call& call) {
     p.lastSpinWin = total;
     p.lastBonusWin = 0;
     p.doubleUsed = 0;
+    game.lastBonusReports.erase(p.id);
     p.lastSpinFields = fields;
     p.lastSpinCode = code;
     p.checkCode = game.newCheckCode();
@@ -187,6 +188,10 @@ Reply PlayHandlers::finishBonusGame(Game& game, const Call& call) {
         return Reply::refuse("bad_fields", p.id);
     const ThemeDef* theme = game.fixtures.theme(static_cast<int>(t));
     if (!theme || !theme->isSlot()) return Reply::refuse("unknown_theme", p.id);
+    // A resend after a lost answer: the report just taken is answered again, credited once.
+    const std::string fields = joined(call.fields);
+    const auto taken = game.lastBonusReports.find(p.id);
+    if (taken != game.lastBonusReports.end() && taken->second == fields) return PacketWriter::userAnswer(game, p);
 
     if (code == 5) {
         long long stake = 0;
@@ -211,5 +216,6 @@ Reply PlayHandlers::finishBonusGame(Game& game, const Call& call) {
         if (win > 0) game.db.addWin(p.id, static_cast<int>(t), win);
     }
     if (!game.db.save(p)) return Reply::refuse("database_error", p.id);
+    game.lastBonusReports[p.id] = fields;
     return PacketWriter::userAnswer(game, p);
 }

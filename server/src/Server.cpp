@@ -213,6 +213,8 @@ void Server::installRoutes() {
 
     _http->Get(base + "/packs/([A-Za-z0-9_.-]+)", [this](const httplib::Request& request, httplib::Response& response) {
         const std::string name = request.matches[1];
+        // Every pack download is recorded, served or not, so a test can count them.
+        _requests.record({"/packs/" + name, "", {}, _game->now()});
         for (const auto* packs : {&_game->hotelPacks, &_game->themePacks})
             for (const auto& entry : *packs)
                 if (entry.second.fileName == name)

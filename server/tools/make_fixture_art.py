@@ -25,6 +25,33 @@ def grid(names, size):
     return [(n, (i % per_row) * size, (i // per_row) * size, size, size) for i, n in enumerate(names)]
 
 
+def bonus_frames(t, kind):
+    """The frames each bonus game reads from its theme's sheet, with their sizes."""
+    frames = [("bonus_%d_%02d.png" % (t, i), 64, 64) for i in range(1, 9)]
+    if kind == 2:  # ladder: one picture per row and the opened box
+        frames += [("bonus_item_%d_%d.png" % (t, r), 120, 110) for r in range(1, 5)]
+        frames += [("bonus_box_%d.png" % t, 120, 110)]
+    elif kind == 1:  # match: the tile back, the six faces and their win overlays
+        frames += [("bonus_item_bg_%d.png" % t, 160, 120)]
+        frames += [("bonus_item_%d_%d.png" % (t, k), 150, 110) for k in range(1, 7)]
+        frames += [("bonus_win_%d_%d.png" % (t, k), 160, 120) for k in range(1, 7)]
+    elif kind == 3:  # treasure: card back, seven items, FAIL, its mark; theme 4 also opens animated
+        frames += [("card_bg.png", 150, 200), ("card_fail.png", 150, 200), ("num_fail.png", 100, 40)]
+        frames += [("card_%d.png" % k, 150, 200) for k in range(1, 8)]
+        if t == 4:
+            frames += [("card_ani_%d.png" % k, 150, 200) for k in range(1, 5)]
+    elif kind == 4:  # high-low: the reel's numbers and its overlay
+        frames += [("bonus_big_number_%d.png" % n, 200, 260) for n in range(1, 10)]
+        frames += [("bonus_number_fly_bg.png", 340, 390)]
+    out, x, y, row = [], 0, 0, 0
+    for name, w, h in frames:
+        if x + w > 1024:
+            x, y, row = 0, y + row, 0
+        out.append((name, x, y, w, h))
+        x, row = x + w, max(row, h)
+    return out
+
+
 def main():
     packs = os.path.join(FIXTURES, "packs")
     with open(os.path.join(FIXTURES, "hotels.json")) as f:
@@ -56,7 +83,7 @@ def main():
         atlas(out, d, "item_%d.plist" % t, "item_%d.pvr.ccz" % t, grid(names, 32), 1024, 1024)
         art.write(out, os.path.join(d, "bg_%d_1.jpg" % t), art.jpeg_bytes(960, 640))
         atlas(out, d, "bonus_%d.plist" % t, "bonus_%d.pvr.ccz" % t,
-              grid(["bonus_%d_%02d.png" % (t, i) for i in range(1, 9)], 64))
+              bonus_frames(t, int(theme.get("bonus_game_type", 0))), 1024, 1024)
         art.write(out, os.path.join(d, "bonus_bg_%d.jpg" % t), art.jpeg_bytes(960, 640))
     pictures = os.path.join(FIXTURES, "pictures")
     for name, w, h in [("default_avatar.png", 100, 100), ("event_1.png", 800, 500),

@@ -279,8 +279,13 @@ TEST_F(ProtocolE2E, BonusGameReportIsPaidOnceAndOnlyWhenOwed) {
     ASSERT_TRUE(isResponseOK(r)) << r->message;
     ASSERT_NE(user(r), nullptr);
     EXPECT_EQ(user(r)->coins, coins + 100);
+    // The same report again (its answer was lost on the way) gets the answer again, not the coins.
     r = send(REQUEST::FINISH_BONUS_GAME, report + "100::0::2");
-    EXPECT_EQ(r->message, "no_bonus_game") << "a second report is not paid again";
+    ASSERT_TRUE(isResponseOK(r)) << r->message;
+    ASSERT_NE(user(r), nullptr);
+    EXPECT_EQ(user(r)->coins, coins + 100) << "a repeated report is not paid again";
+    r = send(REQUEST::FINISH_BONUS_GAME, report + "200::0::2");
+    EXPECT_EQ(r->message, "no_bonus_game") << "another report is not owed";
 }
 
 TEST_F(ProtocolE2E, AWinReportIsSentAgainUntilTheServerTakesItOrFiveResendsFailed) {

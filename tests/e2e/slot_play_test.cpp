@@ -1,5 +1,5 @@
-// End to end: the host's default script goes on from the main screen to a slot machine and spins
-// it, against its own local game-server (seeded) in fast mode, through a win, a free-spin series
+// End to end: the host's default script goes on from the main screen through a hotel lobby to a
+// slot machine and spins it, against its own local game-server (seeded) in fast mode, through a win, a free-spin series
 // to its result popup and a bonus game handed back to the machine.
 #include "HostRun.h"
 #include "TempDir.h"
@@ -24,7 +24,7 @@ TEST(SlotPlay, DefaultScriptSpinsThroughAWinFreeSpinsAndABonusGame) {
     ASSERT_EQ(run.status, 0) << run.dump();
     const std::vector<std::string> story = {
         "scene MainScene",
-        "open slot 2 \"Golden Nile\": 5 reels, 20 lines",
+        "machine 2 \"Golden Nile\" (slot, 5 reels)",
         "scene SlotGameScene",
         "total bet 200",
         "step spin win",

@@ -19,6 +19,13 @@ TEST(Script, DefaultScriptParses) {
     EXPECT_EQ(steps.back().words, std::vector<std::string>{"stop"});
 }
 
+TEST(Script, DoubleTakesAnOptionalGuessCount) {
+    std::vector<Step> steps;
+    std::string error;
+    ASSERT_TRUE(Script::parse("open slot 2\nspin win 20\ndouble\ndouble 5\nstop\n", steps, error)) << error;
+    EXPECT_EQ(steps[2].words, std::vector<std::string>{"double"});
+}
+
 TEST(Script, QuotesCommentsAndLineNumbers) {
     std::vector<Step> steps;
     std::string error;
@@ -54,6 +61,9 @@ TEST(Script, RefusedLinesNameTheirLine) {
         {"wait scene MainScene inf", "line 2: wait scene|node|label WHAT [SECONDS]"},
         {"spin win 99999999999", "line 2: spin [win|freespins|bonus [MAX]]"},
         {"open slot 1e12", "line 2: open slot THEME [SECONDS]"},
+        {"double 6", "line 2: double [GUESSES 1 to 5]"},
+        {"double 0", "line 2: double [GUESSES 1 to 5]"},
+        {"double 2 3", "line 2: double [GUESSES 1 to 5]"},
         {"expect coins > 1e300", "line 2: expect coins|chips|keys OP N"},
         {"wait label \"open", "line 2: unclosed quote"},
         {"fly away", "line 2: unknown step fly"},
@@ -71,6 +81,26 @@ TEST(Script, RefusedLinesNameTheirLine) {
         std::string error;
         EXPECT_FALSE(Script::parse(std::string("stop\n") + c.line + "\n", steps, error)) << c.line;
         EXPECT_EQ(error, c.message) << c.line;
+    }
+}
+
+// The daily wheel's steps, as its story script writes them, and their refusals.
+TEST(Script, WheelStepsParseAndMisspeltOnesAreRefused) {
+    std::vector<Step> steps;
+    std::string error;
+    ASSERT_TRUE(Script::parse("new day\nnew day 60\nspin wheel\nspin wheel 20\ntap button ui/top/btn_back.png\nstop\n",
+                              steps, error))
+        << error;
+    EXPECT_EQ(steps[2].words, (std::vector<std::string>{"spin", "wheel"}));
+    const std::pair<const char*, const char*> refused[] = {
+        {"new night", "line 2: new day [SECONDS]"},
+        {"new day soon", "line 2: new day [SECONDS]"},
+        {"spin wheel twice", "line 2: spin wheel [SECONDS]"},
+        {"tap button", "line 2: tap node|label|button WHAT [SECONDS]"},
+    };
+    for (const auto& [line, message] : refused) {
+        EXPECT_FALSE(Script::parse(std::string("stop\n") + line + "\n", steps, error)) << line;
+        EXPECT_EQ(error, message) << line;
     }
 }
 

@@ -124,7 +124,7 @@ TEST_F(AppDelegateTest, LaunchLinksTheScreensThatExist) {
     ASSERT_TRUE(links.loadingScene && links.mainScene && links.lobbyScene && links.settingLayer && links.slotScene);
     EXPECT_TRUE(holdsOne<LoadingScene>(links.loadingScene()));
     EXPECT_TRUE(holdsOne<MainScene>(links.mainScene()));
-    EXPECT_TRUE(holdsOne<MainScene>(links.lobbyScene(2))) << "no lobby yet: the street";
+    EXPECT_TRUE(holdsOne<MainScene>(links.lobbyScene(2))) << "a hotel outside the list: the street";
     EXPECT_NE(dynamic_cast<SettingLayer*>(links.settingLayer()), nullptr);
     EXPECT_EQ(links.slotScene(1, 5), nullptr) << "no themes before the login";
     EXPECT_FALSE(links.shopLayer || links.cardSelectScene || links.collectionScene || links.socialLayer);

@@ -101,7 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"replaces", R"({"hotel_data":[{"hotel_version":"2"}]})", 1, 3,
                   R"({"hotel_data":[{"hotel_version":"3"}]})"},
         WriteCase{"damagedStartsAfresh", "[1,2]", 1, 4, R"({"hotel_data":[{"hotel_version":"4"}]})"},
-        WriteCase{"elementWithoutMember", R"({"hotel_data":[{"x":"1"}]})", 1, 3, R"({"hotel_data":[{"x":"1"}]})"},
+        WriteCase{"elementWithoutMember", R"({"hotel_data":[{"x":"1"}]})", 1, 3,
+                  R"({"hotel_data":[{"x":"1","hotel_version":"3"}]})"},
+        WriteCase{"elementNotObject", R"({"hotel_data":["2",{"hotel_version":"1"}]})", 1, 3,
+                  R"({"hotel_data":[{"hotel_version":"3"},{"hotel_version":"1"}]})"},
         WriteCase{"hotelZeroRecordsNothing", nullptr, 0, 3, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -239,12 +239,18 @@ TEST_F(SlotServer2Test, BonusGameReportsItsWinAndTheMachineAddsIt) {
         return game != nullptr;
     }, 10));
     EXPECT_TRUE(machine->isBonusGame);
-    const int prize = BonusGameLayer::prizeCoins(game->prizeValue(2, 0), static_cast<int>(machine->getTotalBet()));
-    ASSERT_GT(prize, 0);
-    game->addWin(prize);
-    EXPECT_EQ(game->resultParams(), std::to_string(StaticVars::s_userPacket->userId) + "::2::" + std::to_string(prize) + "::0::2");
     frames.advance(1.0);
     game->startGame(nullptr);
+    // Tiles opened in board order, one a frame, until a kind has come three times.
+    for (Button* tile : game->tiles) {
+        if (game->ended()) break;
+        game->menuActionItemTap(tile);
+        frames.step();
+    }
+    ASSERT_TRUE(game->ended());
+    const int prize = game->getWin();
+    ASSERT_GT(prize, 0);
+    EXPECT_EQ(game->resultParams(), std::to_string(StaticVars::s_userPacket->userId) + "::2::" + std::to_string(prize) + "::0::2");
     ASSERT_TRUE(waitFor([&] { return game->getChildByTag(TAG_BONUS_END_POPUP) != nullptr; }));
     EXPECT_EQ(StaticVars::s_userPacket->coins, coinsAfterSpin + prize) << "the server paid the bonus";
     game->close(nullptr);
