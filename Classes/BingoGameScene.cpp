@@ -205,6 +205,8 @@ bool BingoGameScene::init(int hotel, int theme, int cardCount, int autoCount) {
         }
     }
     _currentRow = 1;
+    // From its entry to the server's answer the round's report waits in the settings store.
+    keepRoundReport();
     return true;
 }
 
@@ -496,14 +498,6 @@ int BingoGameScene::addPlayerBingo() {
 
 // ---- Leaving the round
 
-namespace {
-
-// The kept report of a round left early (its costs and the items used) goes to the server at once.
-// Stand-in until the report's owner is in the tree.
-void sendKeptRoundReport() {}
-
-} // namespace
-
 void BingoGameScene::menuActionBack(Node*) {
     log("menuActionBack: _hotel: %i, _theme: %i", _hotel, _theme);
     const auto& mainScene = GameLinks::get().mainScene;
@@ -525,6 +519,9 @@ void BingoGameScene::menuActionHome() {
 
 void BingoGameScene::goLobby() {
     if (_isFinished) return;
+    // The report of a round left now (its costs and the items used) goes at once, before the
+    // round's rewards are dropped.
+    sendLeftReport();
     // The round is over for this screen: nothing credits, calls or opens the popup again.
     _isFinished = true;
     removeChildByTag(TAG_HOME_POPUP);
@@ -532,7 +529,6 @@ void BingoGameScene::goLobby() {
     if (_botManager) _botManager->stopBot();
     for (CardObject* card : _cards) card->setEnable(false);
     unscheduleAllCallbacks();
-    sendKeptRoundReport();
     StaticVars::initRewardData();
     menuActionBack(nullptr);
 }

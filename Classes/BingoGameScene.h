@@ -114,6 +114,12 @@ public:
     void onResponse_ExitGame(Model::ResponseData* response);
     void menuActionHome();
     void goLobby();
+    // The report of the round as it would go were it left now (its costs and items used), kept
+    // in the settings store until a later one replaces it: every power item use and card change
+    // calls it. Nothing once the round has finished (its full report is kept then).
+    void keepRoundReport();
+    // The way out of a running round: its report of a round left now, kept and sent at once.
+    void sendLeftReport();
 
     // ==== What the round holds (the cards, cells, opponents and app shell read these)
 

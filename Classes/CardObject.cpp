@@ -391,6 +391,7 @@ void CardObject::changeCard(Button*) {
     BingoMedia::playSound("sounds/card_change.mp3");
     StaticVars::increaseReward(REWARD_USED_CHIPS, price);
     user->chips -= price;
+    if (gameScene) gameScene->keepRoundReport();
 
     const Numbers numbers = makeRandNumbers();
     std::vector<int> pool = makeItemPool(true);

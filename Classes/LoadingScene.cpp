@@ -1,5 +1,6 @@
 #include "LoadingScene.h"
 
+#include "BingoReportSender.h"
 #include "Button.h"
 #include "GameStyle.h"
 #include "HttpUtil.h"
@@ -410,7 +411,10 @@ void LoadingScene::loginFB() {
 void LoadingScene::loginUser() {
     loginInFlight = true;
     setLoginButtonsEnabled(false);
-    sendLogin();
+    // A bingo report kept from an earlier run goes first: the server charges a round left open at
+    // the login, so the report must have its answer (or have failed for good) before the login.
+    startIndicator();
+    BingoReportSender::get().sendKept(whileAlive([this] { sendLogin(); }));
 }
 
 void LoadingScene::sendLogin() {

@@ -71,6 +71,10 @@ Reply BingoHandlers::finishGame(Game& game, const Call& call) {
     if (!player) return Reply::refuse("unknown_user");
     Player& p = *player;
     if (call.fields.size() != 18) return Reply::refuse("bad_fields", p.id);
+    std::string text;
+    for (std::size_t i = 0; i < call.fields.size(); ++i) text += (i ? "::" : "") + call.fields[i];
+    // The resend of a report already applied (its answer was lost): the same answer, nothing paid.
+    if (p.roundTheme == 0 && !p.lastFinish.empty() && text == p.lastFinish) return PacketWriter::userAnswer(game, p);
     long long f[19] = {0};
     for (std::size_t i = 1; i < 18; ++i)
         if (!call.number(i, INT_MIN, INT_MAX, f[i + 1])) return Reply::refuse("bad_fields", p.id);
@@ -101,6 +105,7 @@ Reply BingoHandlers::finishGame(Game& game, const Call& call) {
     p.roundTheme = 0;
     p.roundCost = 0;
     p.roundTime = 0;
+    p.lastFinish = text;
     if (!game.db.save(p)) return Reply::refuse("database_error", p.id);
     return PacketWriter::userAnswer(game, p);
 }

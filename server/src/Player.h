@@ -8,7 +8,7 @@
 
 #define PLAYER_TEXT_FIELDS(X)                                                                                        \
     X(userCode) X(deviceId) X(facebookId) X(facebookName) X(facebookPic) X(checkCode) X(lastSpinFields)          \
-    X(lastSpinCode) X(lastAnswer)
+    X(lastSpinCode) X(lastAnswer) X(lastFinish)
 
 #define PLAYER_INT_FIELDS(X)                                                                                         \
     X(level) X(exp) X(minExp) X(maxExp) X(maxCard) X(maxBet) X(levelUpCoins) X(levelUpChips) X(coins) X(chips)     \

@@ -8,6 +8,9 @@
 #include "SlotEngine.h"
 
 #include <httplib.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <climits>
 
 #include <sys/socket.h>
 
@@ -242,6 +245,31 @@ void Server::installRoutes() {
     });
 }
 
+namespace {
+
+// A catalogue member as JSON text, "" when absent.
+std::string catalogueMember(const rapidjson::Document& catalogue, const char* key) {
+    auto it = catalogue.FindMember(key);
+    if (it == catalogue.MemberEnd()) return "";
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    it->value.Accept(writer);
+    return buffer.GetString();
+}
+
+void setCatalogueMember(rapidjson::Document& catalogue, const char* key, const std::string& json) {
+    rapidjson::Document value(&catalogue.GetAllocator());
+    value.Parse(json.c_str());
+    if (value.HasParseError()) return;
+    auto it = catalogue.FindMember(key);
+    if (it != catalogue.MemberEnd())
+        it->value.CopyFrom(value, catalogue.GetAllocator());
+    else
+        catalogue.AddMember(rapidjson::Value(key, catalogue.GetAllocator()), rapidjson::Value(value, catalogue.GetAllocator()), catalogue.GetAllocator());
+}
+
+} // namespace
+
 void Server::installControl() {
     // The control bodies are forms; their values are read URL-decoded, from the body or the query.
     auto guarded = [this](auto body) {
@@ -284,6 +312,68 @@ void Server::installControl() {
         _game->checksumMode = 0;
         _game->maintenance.clear();
         _game->forcedGrids.clear();
+        {
+            std::lock_guard<std::mutex> lock(_stateMutex);
+            for (const auto& entry : _playerSnapshots) _db.save(entry.second);
+            _playerSnapshots.clear();
+            if (!_savedConfigPacket.empty()) {
+                setCatalogueMember(_fixtures.catalogue, "config_packet", _savedConfigPacket);
+                _savedConfigPacket.clear();
+            }
+        }
+        response.set_content("ok", "text/plain");
+    }));
+    // The config_packet that later logins send: "packet" is its JSON text.
+    post("/_test/config_packet", guarded([this, param](const httplib::Request&, const std::string&, const Form& form,
+                                                    httplib::Response& response) {
+        std::lock_guard<std::mutex> lock(_stateMutex);
+        const std::string packet = param(form, "packet");
+        rapidjson::Document check;
+        check.Parse(packet.c_str());
+        if (packet.empty() || check.HasParseError()) {
+            response.status = 400;
+            return;
+        }
+        if (_savedConfigPacket.empty()) _savedConfigPacket = catalogueMember(_fixtures.catalogue, "config_packet");
+        setCatalogueMember(_fixtures.catalogue, "config_packet", packet);
+        response.set_content("ok", "text/plain");
+    }));
+    // One player's standing: "user" (the id) and any of "level" (with the level table's
+    // max_card, exp bounds and max_bet; exp at the level's start), "exp", "chips", "keys" and "items"
+    // (the nine counts in the report's order, comma-separated).
+    post("/_test/player", guarded([this, param](const httplib::Request&, const std::string&, const Form& form,
+                                              httplib::Response& response) {
+        std::lock_guard<std::mutex> lock(_stateMutex);
+        auto player = _game->user(param(form, "user"));
+        if (!player) {
+            response.status = 400;
+            return;
+        }
+        gameserver::Player& p = *player;
+        _playerSnapshots.emplace(p.id, p);
+        long long value = 0;
+        if (Call::parseNumber(param(form, "level"), 1, static_cast<long long>(_fixtures.levels.size()), value)) {
+            const LevelDef& row = _fixtures.level(static_cast<int>(value));
+            p.level = value;
+            p.minExp = _fixtures.minExpOf(static_cast<int>(value));
+            p.maxExp = row.maxExp;
+            p.exp = p.minExp;
+            p.maxCard = row.maxCard;
+            p.maxBet = row.maxBet;
+            p.levelUpCoins = row.coins;
+            p.levelUpChips = row.chips;
+        }
+        if (Call::parseNumber(param(form, "exp"), 0, INT_MAX, value)) p.exp = value;
+        if (Call::parseNumber(param(form, "chips"), 0, INT_MAX, value)) p.chips = value;
+        if (Call::parseNumber(param(form, "keys"), 0, INT_MAX, value)) p.keys = value;
+        std::stringstream items(param(form, "items"));
+        int i = 0;
+        for (std::string count; std::getline(items, count, ',') && i < gameserver::Player::ItemCount; ++i)
+            if (Call::parseNumber(count, 0, INT_MAX, value)) p.item(static_cast<gameserver::Player::Item>(i)) = value;
+        if (!_db.save(p)) {
+            response.status = 500;
+            return;
+        }
         response.set_content("ok", "text/plain");
     }));
     post("/_test/clock", guarded([this, param](const httplib::Request&, const std::string&, const Form& form,

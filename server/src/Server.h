@@ -62,6 +62,10 @@ private:
     RequestLog _requests;
     std::unique_ptr<Dispatcher> _dispatcher;
     std::mutex _stateMutex;
+    // What the test controls changed, as it was before, for /_test/reset: the players' records
+    // (by id) and the fixtures' config_packet (its JSON text; empty while untouched).
+    std::map<int, gameserver::Player> _playerSnapshots;
+    std::string _savedConfigPacket;
     std::atomic<bool> _stopRequested{false};
     std::string _picturesDir;
     int _listenSocket = -1;

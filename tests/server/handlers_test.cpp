@@ -294,8 +294,20 @@ TEST_F(ServerHandlers, BingoRoundIsChargedAtTheFinishNotTheStart) {
     EXPECT_EQ(done.userNumber("coins"), 100000 + 300);
     EXPECT_EQ(done.userNumber("item_daubx1"), 2 - 1);
     EXPECT_EQ(done.userNumber("exp"), 40);
-    // The round is closed: the same report again is refused.
-    EXPECT_FALSE(userCall("/bingo/finishGame", "finishInfo=", finish).ok());
+    // The round is closed: the same report again (a resend after a lost answer) is answered as
+    // before and pays nothing again; another report for it is refused.
+    Answer again = userCall("/bingo/finishGame", "finishInfo=", finish);
+    ASSERT_TRUE(again.ok()) << again.body;
+    EXPECT_EQ(again.userNumber("chips"), 100 + 3 - 2);
+    EXPECT_EQ(again.userNumber("coins"), 100000 + 300);
+    EXPECT_EQ(again.userNumber("item_daubx1"), 2 - 1);
+    EXPECT_EQ(again.userNumber("exp"), 40);
+    EXPECT_FALSE(userCall("/bingo/finishGame", "finishInfo=", u + "::40::300::4::0::0::0::0::-1::0::0::0::0::0::2::3::2::1").ok());
+    // Once a new round is open, the same figures are that round's report and are paid.
+    ASSERT_TRUE(userCall("/bingo/startGame", "startInfo=", u + "::2::3").ok());
+    Answer next = userCall("/bingo/finishGame", "finishInfo=", finish);
+    ASSERT_TRUE(next.ok()) << next.body;
+    EXPECT_EQ(next.userNumber("coins"), 100000 + 600);
 }
 
 TEST_F(ServerHandlers, GiftsReachLocalFriendsOncePerDay) {

@@ -1,5 +1,7 @@
 #include "GameServerFixture.h"
 
+#include <cctype>
+
 #include <httplib.h>
 
 #include <cstdlib>
@@ -72,6 +74,25 @@ bool GameServerFixture::advanceClock(long long seconds) const {
 
 bool GameServerFixture::forceNextGrid(int theme, const std::string& cells) const {
     return post("/_test/grid", "theme=" + std::to_string(theme) + "&cells=" + cells).status == 200;
+}
+
+bool GameServerFixture::setConfigPacket(const std::string& json) const {
+    std::string encoded;
+    const char* hex = "0123456789ABCDEF";
+    for (unsigned char c : json) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.') {
+            encoded += static_cast<char>(c);
+        } else {
+            encoded += '%';
+            encoded += hex[c >> 4];
+            encoded += hex[c & 15];
+        }
+    }
+    return post("/_test/config_packet", "packet=" + encoded).status == 200;
+}
+
+bool GameServerFixture::setPlayer(int userId, const std::string& fields) const {
+    return post("/_test/player", "user=" + std::to_string(userId) + "&" + fields).status == 200;
 }
 
 } // namespace testsupport

@@ -43,6 +43,11 @@ public:
     bool resetControls() const;
     // Moves the server's clock forward.
     bool advanceClock(long long seconds) const;
+    // The config_packet later logins send (JSON text); /_test/reset restores the fixture's.
+    bool setConfigPacket(const std::string& json) const;
+    // A player's standing, in the control's form fields ("level=5&chips=100&items=1,0,..."); the
+    // record before the first change comes back at /_test/reset.
+    bool setPlayer(int userId, const std::string& fields) const;
     // The next spin on the theme lands on this grid: columns top to bottom ("9,9,9;9,9,9;...").
     bool forceNextGrid(int theme, const std::string& cells) const;
 

@@ -1,5 +1,6 @@
 #include "GameTest.h"
 
+#include "BingoReportSender.h"
 #include "GameLinks.h"
 #include "HttpUtil.h"
 #include "StaticVars.h"
@@ -13,6 +14,7 @@
 namespace testsupport {
 
 void resetGameState() {
+    BingoReportSender::get().reset();
     StaticVars::reset();
     GameLinks::reset();
 }
