@@ -1,6 +1,7 @@
 #include "BingoPlayer.h"
 
 #include "BingoGameScene.h"
+#include "BingoReportSender.h"
 #include "Button.h"
 #include "CardObject.h"
 #include "CellObject.h"
@@ -76,9 +77,19 @@ BingoPlayer::Progress BingoPlayer::open(int theme, int cards, int autos, unsigne
         }
         printFormat("open bingo %d \"%s\": %d cards, %d auto, cost %d chips", theme, room->name.c_str(), cards, _autos,
                     _cost);
+        // A round left unreported goes first: the server charges an open round at the next start.
+        _start = Start::Kept;
+        if (BingoReportSender::get().hasKept()) printLine("kept bingo report sent");
+        BingoReportSender::get().sendKept([this] { _start = Start::KeptDone; });
+        return Progress::Wait;
+    }
+    if (_start == Start::Kept) return Progress::Wait;
+    if (_start == Start::KeptDone) {
+        Model::UserPacket* user = StaticVars::s_userPacket;
+        if (!user) return Progress::Wait;
         _start = Start::Sent;
         char params[96];
-        std::snprintf(params, sizeof params, "%d::%d::%d", user->userId, _cost, theme);
+        std::snprintf(params, sizeof params, "%d::%d::%d", user->userId, _cost, _theme);
         HttpUtil::SharedUtil()->requestData(
             [this](Model::ResponseData* answer) {
                 if (isResponseOK(answer)) {

@@ -39,7 +39,7 @@ public:
     int roundsPlayed() const { return _roundsPlayed; }
 
 private:
-    enum class Start { None, Sent, Answered, Failed };
+    enum class Start { None, Kept, KeptDone, Sent, Answered, Failed };
     // One act of the player on the running round; true when it tapped something.
     bool act(BingoGameScene* round);
     void reportBingos(BingoGameScene* round);
