@@ -2,11 +2,15 @@
 // and a finished round that neither the home button nor the popup's OK can drop.
 #include "BingoFixture.h"
 
+#include "BingoReportSender.h"
 #include "Button.h"
+#include "HttpUtil.h"
 #include "PopupLayer.h"
 #include "ScreenDriver.h"
 
 #include "2d/TransitionFade.h"
+
+#include <sstream>
 
 using namespace engine;
 using namespace bingotest;
@@ -18,6 +22,8 @@ class BingoLeave : public BingoRoundTest {
 protected:
     void SetUp() override {
         BingoRoundTest::SetUp();
+        // The report of a round left goes to the scripted network, never out of the process.
+        useScriptedNetwork();
         GameLinks::get().mainScene = [this] {
             ++mainScenes;
             mainScene = Scene::create();
@@ -113,6 +119,46 @@ TEST_F(BingoLeave, OkDropsTheRoundsRewardsStopsItAndFadesToTheMainScreen) {
     EXPECT_EQ(mainScenes, 1);
     frames.advance(1);
     EXPECT_EQ(Director::getInstance()->getRunningScene(), mainScene);
+}
+
+// The report's eighteen figures.
+std::vector<int> fieldsOf(const std::string& text) {
+    std::vector<int> fields;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = text.find("::", start);
+        fields.push_back(std::atoi(text.substr(start, end == std::string::npos ? std::string::npos : end - start).c_str()));
+        if (end == std::string::npos) break;
+        start = end + 2;
+    }
+    return fields;
+}
+
+TEST_F(BingoLeave, OkSendsTheReportOfTheRoundLeftAtOnceWithItsCostsOnly) {
+    openRound(2);
+    earnSome();
+    StaticVars::increaseReward(REWARD_USED_CHIPS, 5);
+    pressHome();
+    EXPECT_EQ(network.count(REQUEST::BINGO_FINISH_GAME), 0u) << "nothing goes while the popup asks";
+    touches.tapNode(ScreenDriver::button(homePopup(), "ui/btn_g.png"));
+    frames.step();
+    EXPECT_EQ(network.count(REQUEST::BINGO_FINISH_GAME), 1u);
+    const std::vector<int> fields = fieldsOf(BingoReportSender::get().kept());
+    ASSERT_EQ(fields.size(), 18u) << BingoReportSender::get().kept();
+    EXPECT_EQ(fields[0], user->userId);
+    EXPECT_EQ(fields[1], 0) << "no XP for a round left";
+    EXPECT_EQ(fields[2], 0);
+    EXPECT_EQ(fields[3], -5) << "the card changes are paid";
+    EXPECT_EQ(fields[4], 0);
+    EXPECT_EQ(fields[14], 20) << "the round's cost";
+    EXPECT_EQ(fields[15], 1);
+    EXPECT_EQ(fields[16], 2);
+    EXPECT_EQ(fields[17], 0);
+    // The answer drops the kept report, the round screen gone or not.
+    frames.advance(1);
+    network.answer(REQUEST::BINGO_FINISH_GAME, R"({"result_packet":{"status":0}})");
+    frames.step(3);
+    EXPECT_FALSE(BingoReportSender::get().hasKept());
 }
 
 TEST_F(BingoLeave, WithoutAMainScreenTheRoundStaysOnScreen) {
