@@ -184,9 +184,28 @@ wait scene SlotGameScene 10
 bet up
 spin
 spin win 20
+# The winning spin's win risked on two colour guesses.
+double 2
 spin freespins 60
 spin bonus 30
 wait scene SlotGameScene
+# Back in the lobby, the hotel's three other bonus games, each played pick by pick to its end:
+# the ladder (Lucky Sevens), the treasure (Pirate Gold) and the high-low (Lucky Numbers).
+back
+wait scene LobbyScene 10
+enter machine 1
+wait scene SlotGameScene 10
+spin bonus 30
+back
+wait scene LobbyScene 10
+enter machine 10
+wait scene SlotGameScene 10
+spin bonus 30
+back
+wait scene LobbyScene 10
+enter machine 11
+wait scene SlotGameScene 10
+spin bonus 30
 # Back in the lobby, the bingo room Bingo Beach, its opponents' draws seeded.
 back
 wait scene LobbyScene 10

@@ -326,15 +326,14 @@ void Label::updateContent() {
 
 void Label::draw(Renderer* renderer, const Transform& transform, uint32_t) {
     if (!renderer || _text.empty()) return;
-    FrameEntry& entry = renderer->addDraw(this, transform, DrawKind::Label);
-    // Shared copies, renewed only when the text or the font changed since the last draw.
+    // Shared copies, renewed only when the text or the font changed since the last draw (font
+    // names are few: interned).
     if (_drawnStale) {
         if (_drawnText != _text) _drawnText = SharedString(_text);
-        if (_drawnFont != getFontName()) _drawnFont = SharedString(getFontName());
+        if (_drawnFont != getFontName()) _drawnFont = SharedString::intern(getFontName());
         _drawnStale = false;
     }
-    entry.text = _drawnText;
-    entry.font = _drawnFont;
+    FrameEntry& entry = renderer->addDraw(this, transform, DrawKind::Label, _drawnText, _drawnFont);
     entry.fontSize = getFontSize();
     entry.outlineWidth = _outline;
     entry.textColor = getDisplayedTextColor();

@@ -114,22 +114,23 @@ protected:
     Label();
     void updateContent();
 
+    // What draw() reads comes first, together: a big scene's draws touch few lines of each label.
     std::string _text;
     SharedString _drawnText, _drawnFont; // what the last draw recorded
     bool _drawnStale = true;             // text or font may have changed since the last draw
     bool _isTTF = false;
+    Color4B _textColor = Color4B::WHITE;
+    int _outline = 0;
+    std::vector<Rect> _lineRects;
     TTFConfig _ttf;
     std::string _systemFont = "Arial";
     float _systemFontSize = 12;
-    Color4B _textColor = Color4B::WHITE;
-    int _outline = 0;
     Color4B _outlineColor = Color4B::BLACK;
     float _kerning = 0;
     Size _dimensions;
     TextHAlignment _hAlign = TextHAlignment::LEFT;
     TextVAlignment _vAlign = TextVAlignment::TOP;
     std::vector<std::string> _lines;
-    std::vector<Rect> _lineRects;
 };
 
 } // namespace engine

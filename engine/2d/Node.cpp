@@ -457,16 +457,18 @@ void Node::visit(Renderer* renderer, const Transform& parentTransform, uint32_t 
     const std::vector<Node*>& list = _children.raw();
     // Big scenes outgrow the caches and each child's first touch is a miss: ask for the next
     // sibling while this one is visited.
-    if (!list.empty()) prefetchNode(list[0]);
+    // Two ahead: one leaf's visit is shorter than a trip to memory.
+    const std::size_t n = list.size();
+    for (std::size_t k = 0; k < n && k < 2; ++k) prefetchNode(list[k]);
     std::size_t i = 0;
-    for (; i < list.size() && list[i]->_localZOrder < 0; ++i) {
-        if (i + 1 < list.size()) prefetchNode(list[i + 1]);
+    for (; i < n && list[i]->_localZOrder < 0; ++i) {
+        if (i + 2 < n) prefetchNode(list[i + 2]);
         list[i]->visit(renderer, transform, parentFlags);
     }
     _orderOfArrival = ++g_orderOfArrival;
     draw(renderer, transform, parentFlags);
-    for (; i < list.size(); ++i) {
-        if (i + 1 < list.size()) prefetchNode(list[i + 1]);
+    for (; i < n; ++i) {
+        if (i + 2 < n) prefetchNode(list[i + 2]);
         list[i]->visit(renderer, transform, parentFlags);
     }
     director->popMatrix();

@@ -224,15 +224,13 @@ protected:
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
 
+    // What a frame's walk reads and writes comes first, together; the name and user data after it.
     Vector<Node*> _children;
     Node* _parent = nullptr;
     int _tag = INVALID_TAG;
-    std::string _name;
     int _localZOrder = 0;
     float _globalZOrder = 0;
     uint32_t _orderOfArrival = 0;
-    void* _userData = nullptr;
-    Ref* _userObject = nullptr;
 
     Vec2 _position;
     Vec2 _anchorPoint;
@@ -264,6 +262,11 @@ private:
         bool built = false;
     };
     mutable TagPathCache _tagPathCache;
+
+protected:
+    std::string _name;
+    void* _userData = nullptr;
+    Ref* _userObject = nullptr;
 };
 
 } // namespace engine

@@ -3,6 +3,7 @@
 
 namespace engine {
 
+class ActionInterval;
 class Node;
 
 // Base of every action. One action object runs on one node at a time; clone() gives an
@@ -40,6 +41,8 @@ public:
     void setDuration(float d) { _duration = d; }
     FiniteTimeAction* clone() const override = 0;
     virtual FiniteTimeAction* reverse() const { return nullptr; }
+    // This action as an interval, or null (composites ask it every step: cheaper than a cast).
+    virtual ActionInterval* asInterval() { return nullptr; }
 
 protected:
     float _duration = 0;

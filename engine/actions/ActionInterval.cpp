@@ -62,7 +62,7 @@ double ActionInterval::advance(double dt) {
 }
 
 double ActionInterval::advanceAction(FiniteTimeAction* action, double dt) {
-    if (auto* interval = dynamic_cast<ActionInterval*>(action)) return interval->advance(dt);
+    if (ActionInterval* interval = action->asInterval()) return interval->advance(dt);
     action->step(static_cast<float>(dt));
     return action->isDone() ? dt : 0;
 }

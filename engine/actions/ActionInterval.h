@@ -31,6 +31,7 @@ public:
     void step(float dt) override;
     bool isDone() const override { return _done; }
     ActionInterval* clone() const override = 0;
+    ActionInterval* asInterval() override { return this; }
 
     // Advances by dt seconds. Returns the time left over when this advance reached the end
     // (dt minus what was needed), otherwise 0. Composites override it to hand time on.

@@ -1,5 +1,6 @@
 #include "base/SharedString.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <ostream>
@@ -7,22 +8,32 @@
 
 namespace engine {
 
+struct SharedString::Block {
+    std::atomic<long> count{1};
+    const std::string text;
+    explicit Block(std::string&& t) : text(std::move(t)) {}
+};
+
+const std::string* SharedString::blockText() const { return &reinterpret_cast<const Block*>(_p)->text; }
+
+void SharedString::addRef() const noexcept { reinterpret_cast<Block*>(_p)->count.fetch_add(1, std::memory_order_relaxed); }
+
+void SharedString::dropRef() noexcept {
+    Block* block = reinterpret_cast<Block*>(_p);
+    _p = 0;
+    if (block->count.fetch_sub(1, std::memory_order_acq_rel) == 1) delete block;
+}
+
 SharedString::SharedString(const std::string& text) {
-    if (text.empty()) return;
-    _own = std::make_shared<const std::string>(text);
-    _text = _own.get();
+    if (!text.empty()) _p = reinterpret_cast<std::uintptr_t>(new Block(std::string(text)));
 }
 
 SharedString::SharedString(std::string&& text) {
-    if (text.empty()) return;
-    _own = std::make_shared<const std::string>(std::move(text));
-    _text = _own.get();
+    if (!text.empty()) _p = reinterpret_cast<std::uintptr_t>(new Block(std::move(text)));
 }
 
 SharedString::SharedString(const char* text) {
-    if (!text || !*text) return;
-    _own = std::make_shared<const std::string>(text);
-    _text = _own.get();
+    if (text && *text) _p = reinterpret_cast<std::uintptr_t>(new Block(std::string(text)));
 }
 
 SharedString SharedString::intern(const std::string& text) {
@@ -31,7 +42,9 @@ SharedString SharedString::intern(const std::string& text) {
     static std::mutex mutex;
     static std::unordered_set<std::string> pool; // its nodes never move
     std::lock_guard<std::mutex> lock(mutex);
-    out._text = &*pool.insert(text).first;
+    const std::string* interned = &*pool.insert(text).first;
+    static_assert(alignof(std::string) > 1, "the interned mark needs a free low bit");
+    out._p = reinterpret_cast<std::uintptr_t>(interned) | kInterned;
     return out;
 }
 

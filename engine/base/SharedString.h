@@ -1,7 +1,7 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
-#include <memory>
 #include <string>
 
 namespace engine {
@@ -15,38 +15,56 @@ public:
     SharedString(const std::string& text);
     SharedString(std::string&& text);
     SharedString(const char* text);
-    SharedString(const SharedString&) = default;
-    SharedString(SharedString&&) noexcept = default;
+    SharedString(const SharedString& other) noexcept : _p(other._p) { retain(); }
+    SharedString(SharedString&& other) noexcept : _p(other._p) { other._p = 0; }
+    ~SharedString() { release(); }
     // Assigning the instance already held costs nothing: no count is touched.
-    SharedString& operator=(const SharedString& other) {
-        if (_text != other._text) {
-            _text = other._text;
-            _own = other._own;
+    SharedString& operator=(const SharedString& other) noexcept {
+        if (_p != other._p) {
+            other.retain();
+            release();
+            _p = other._p;
         }
         return *this;
     }
     SharedString& operator=(SharedString&& other) noexcept {
-        if (_text != other._text) {
-            _text = other._text;
-            _own = std::move(other._own);
+        if (_p != other._p) {
+            release();
+            _p = other._p;
+            other._p = 0;
         }
         return *this;
     }
     // The one shared instance of `text`; interned names live as long as the process.
     static SharedString intern(const std::string& text);
 
-    const std::string& str() const { return _text ? *_text : none(); }
+    const std::string& str() const { return _p ? *text() : none(); }
     operator const std::string&() const { return str(); }
     const char* c_str() const { return str().c_str(); }
     std::size_t size() const { return str().size(); }
-    bool empty() const { return !_text || _text->empty(); }
+    bool empty() const { return !_p || text()->empty(); }
     // The same instance (not only the same characters).
-    bool sameAs(const SharedString& other) const { return _text == other._text; }
+    bool sameAs(const SharedString& other) const { return _p == other._p; }
 
 private:
+    // One word, so that records holding many names stay small: null for the empty string; an
+    // interned string (never freed, never counted) with the low bit set; otherwise a counted block.
+    struct Block;
+    static constexpr std::uintptr_t kInterned = 1;
     static const std::string& none();
-    const std::string* _text = nullptr;     // null for the empty string
-    std::shared_ptr<const std::string> _own; // owns _text unless interned (interned ones are never freed)
+    const std::string* text() const {
+        return (_p & kInterned) ? reinterpret_cast<const std::string*>(_p & ~kInterned) : blockText();
+    }
+    const std::string* blockText() const;
+    void retain() const noexcept {
+        if (_p && !(_p & kInterned)) addRef();
+    }
+    void release() noexcept {
+        if (_p && !(_p & kInterned)) dropRef();
+    }
+    void addRef() const noexcept;
+    void dropRef() noexcept;
+    std::uintptr_t _p = 0;
 };
 
 bool operator==(const SharedString& a, const SharedString& b);

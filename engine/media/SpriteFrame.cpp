@@ -34,7 +34,7 @@ uint64_t g_nameChanges = 0;
 } // namespace
 
 void SpriteFrame::setName(const std::string& name) {
-    _name = SharedString(name);
+    _name = SharedString::intern(name); // frame names are few and every draw records the name
     ++g_nameChanges;
 }
 

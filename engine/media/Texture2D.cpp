@@ -7,7 +7,7 @@ namespace engine {
 Texture2D* Texture2D::create(const std::string& key, const Size& size) {
     auto* texture = new (std::nothrow) Texture2D();
     if (!texture) return nullptr;
-    texture->_key = key;
+    texture->_key = SharedString::intern(key); // textures are few and every draw records the key
     texture->_size = size;
     texture->autorelease();
     return texture;

@@ -9,27 +9,65 @@ namespace engine {
 FrameEntry FrameEntry::make(const Node* node, const Transform& worldTransform, DrawKind kind) {
     FrameEntry e;
     e.assign(node, worldTransform, kind);
+    e.markExtrasSet(); // the caller may set anything on it
     return e;
+}
+
+namespace {
+bool usesExtras(DrawKind kind) {
+    return kind == DrawKind::Label || kind == DrawKind::Particles || kind == DrawKind::DrawSegment;
+}
+} // namespace
+
+bool FrameEntry::extrasAtDefaults() const {
+    const FrameEntry fresh;
+    return fontSize == fresh.fontSize && outlineWidth == fresh.outlineWidth && textColor == fresh.textColor &&
+           lineRects.empty() && scissorRect == fresh.scissorRect && from == fresh.from && to == fresh.to &&
+           radius == fresh.radius && segmentColor == fresh.segmentColor && startColor == fresh.startColor &&
+           endColor == fresh.endColor;
+}
+
+void FrameEntry::setClip(bool enabled, const Rect& scissor) {
+    scissorEnabled = enabled;
+    if (enabled) {
+        scissorRect = scissor;
+        _extrasSet = true;
+        Rect visible = worldRect.intersection(scissor);
+        visibleRect = visible.size.width > 0 && visible.size.height > 0 ? visible : Rect::ZERO;
+    } else {
+        if (_extrasSet) scissorRect = Rect::ZERO; // otherwise it is already
+        visibleRect = worldRect;
+    }
 }
 
 void FrameEntry::assign(const Node* node, const Transform& worldTransform, DrawKind drawKind) {
     static const SharedString none;
+    assign(node, worldTransform, drawKind, none, none);
+}
+
+void FrameEntry::assign(const Node* node, const Transform& worldTransform, DrawKind drawKind,
+                        const SharedString& drawnText, const SharedString& drawnFont) {
+    static const SharedString none;
     kind = drawKind;
     texture = none;
     frameName = none;
-    text = none;
-    font = none;
-    fontSize = 0;
-    outlineWidth = 0;
-    textColor = Color4B();
-    lineRects.clear();
+    text = drawnText;
+    font = drawnFont;
+    // The kind-specific fields live in lines of their own: touched only when they may differ.
+    if (_extrasSet) {
+        fontSize = 0;
+        outlineWidth = 0;
+        textColor = Color4B();
+        lineRects.clear();
+        scissorRect = Rect();
+        from = to = Vec2();
+        radius = 0;
+        segmentColor = startColor = endColor = Color4F();
+    }
+    _extrasSet = usesExtras(drawKind);
     flippedX = flippedY = false;
     scissorEnabled = false;
-    scissorRect = Rect();
     visibleRect = Rect();
-    from = to = Vec2();
-    radius = 0;
-    segmentColor = startColor = endColor = Color4F();
     blend = BlendFunc();
     order = 0;
     frameNumber = 0;

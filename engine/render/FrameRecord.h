@@ -15,36 +15,50 @@ class Node;
 enum class DrawKind { Sprite, Label, ColorLayer, ProgressTimer, Particles, DrawSegment, TransitionQuad };
 
 // One draw of the recorded frame. Its strings are shared, not copied: an entry costs the same
-// whatever the names and texts it records.
+// whatever the names and texts it records. The fields every draw writes come first; those that
+// only some kinds use (text style, line rects, clip rect, segment and particle fields) come last,
+// so that a big frame of sprites writes a few lines of each entry, not all of it.
 struct FrameEntry {
     WeakNodeRef node;
     SharedString className;
-    int tag = -1;
     SharedString tagPath;
+    int tag = -1;
     DrawKind kind = DrawKind::Sprite;
 
-    // Source: texture key or frame name; label text and style.
+    // Source: texture key or frame name; label text and font.
     SharedString texture;
     SharedString frameName;
     SharedString text;
     SharedString font;
-    float fontSize = 0;
-    int outlineWidth = 0;
-    Color4B textColor;
-    std::vector<Rect> lineRects; // labels with a box: each line's world rect
 
-    // Geometry: world quad corners (bl, br, tr, tl) and its axis-aligned rect.
+    // Geometry: world quad corners (bl, br, tr, tl) and its axis-aligned rect; the world rect
+    // intersected with the scissor when on.
     Vec2 quad[4];
     Rect worldRect;
-    bool flippedX = false, flippedY = false;
+    Rect visibleRect;
 
     Color3B color;
     uint8_t opacity = 255;
+    bool flippedX = false, flippedY = false;
+    bool scissorEnabled = false; // the clip in force at execution
 
-    // Clip in force at execution.
-    bool scissorEnabled = false;
-    Rect scissorRect;
-    Rect visibleRect; // world rect intersected with the scissor when on
+private:
+    // False only while the fields below are known to hold their defaults (see assign).
+    bool _extrasSet = true;
+
+public:
+    BlendFunc blend;
+    float globalZ = 0;
+    int order = 0; // order of execution within the frame
+    uint64_t frameNumber = 0;
+
+    // Labels: text style, and with a box each line's world rect.
+    float fontSize = 0;
+    int outlineWidth = 0;
+    Color4B textColor;
+    std::vector<Rect> lineRects;
+
+    Rect scissorRect; // when the scissor is on
 
     // Draw segments: end points in the world, radius, colour.
     Vec2 from, to;
@@ -52,17 +66,28 @@ struct FrameEntry {
     Color4F segmentColor;
     Color4F startColor, endColor; // particles
 
-    BlendFunc blend;
-    float globalZ = 0;
-    int order = 0;          // order of execution within the frame
-    uint64_t frameNumber = 0;
-
     // An entry for a node's draw: node handle, class name, tag and tag path, the quad of its content
     // rect (0, 0, w, h) through the world transform, displayed colour and opacity, global z.
     static FrameEntry make(const Node* node, const Transform& worldTransform, DrawKind kind);
     // Makes this entry what make() returns, in place: strings already held stay untouched, the
-    // line rects keep their room.
+    // line rects keep their room. The kind-specific fields at the end are reset only when this
+    // entry may have set them: after this, a draw of a kind other than Label, Particles and
+    // DrawSegment sets none of them (Renderer::addDraw's callers keep to that).
     void assign(const Node* node, const Transform& worldTransform, DrawKind kind);
+    // The same with the text and font given: a label drawn again over its own last entry touches
+    // no string count at all.
+    void assign(const Node* node, const Transform& worldTransform, DrawKind kind, const SharedString& text,
+                const SharedString& font);
+    // Records the clip in force: whether the scissor is on, its rect, and the visible part of the
+    // world rect.
+    void setClip(bool enabled, const Rect& scissor);
+
+private:
+    friend class Renderer;
+    friend class DrawCommand;
+    // Entries made or changed outside assign may hold anything below.
+    void markExtrasSet() { _extrasSet = true; }
+    bool extrasAtDefaults() const;
 };
 
 // The draws of one frame (or of one render texture), in execution order.

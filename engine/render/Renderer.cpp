@@ -10,25 +10,31 @@
 namespace engine {
 
 namespace {
-bool isEmpty(const Rect& r) { return !(r.size.width > 0) || !(r.size.height > 0); }
-} // namespace
+// The clip in force: what an entry records of the view's scissor.
+struct Clip {
+    bool enabled = false;
+    Rect rect;
+    bool operator==(const Clip& o) const { return enabled == o.enabled && (!enabled || rect == o.rect); }
+};
 
-namespace {
-// Clip, order and frame stamps of an entry as it executes into `record` at position `order`.
-void stamp(FrameEntry& e, float globalZ, int order) {
+Clip currentClip() {
+    GLView* view = Director::getInstance()->getOpenGLView();
+    Clip clip;
+    clip.enabled = view && view->isScissorEnabled();
+    if (clip.enabled) clip.rect = view->getScissorRect();
+    return clip;
+}
+
+// Clip, order and frame stamps of an entry as it executes into a record at position `order`.
+void stamp(FrameEntry& e, float globalZ, int order, uint64_t frame, const Clip& clip) {
     e.globalZ = globalZ;
     e.order = order;
-    e.frameNumber = Director::getInstance()->getTotalFrames();
-    GLView* view = Director::getInstance()->getOpenGLView();
-    e.scissorEnabled = view && view->isScissorEnabled();
-    if (e.scissorEnabled) {
-        e.scissorRect = view->getScissorRect();
-        Rect visible = e.worldRect.intersection(e.scissorRect);
-        e.visibleRect = isEmpty(visible) ? Rect::ZERO : visible;
-    } else {
-        e.scissorRect = Rect::ZERO;
-        e.visibleRect = e.worldRect;
-    }
+    e.frameNumber = frame;
+    e.setClip(clip.enabled, clip.rect);
+}
+
+void stamp(FrameEntry& e, float globalZ, int order) {
+    stamp(e, globalZ, order, Director::getInstance()->getTotalFrames(), currentClip());
 }
 } // namespace
 
@@ -39,6 +45,7 @@ void DrawCommand::execute(Renderer& renderer) {
         record.entries.push_back(std::move(entry));
     else
         record.entries.push_back(entry);
+    record.entries.back().markExtrasSet(); // filled by hand
     stamp(record.entries.back(), _globalOrder, order);
 }
 
@@ -51,6 +58,7 @@ struct Renderer::Impl {
     };
     // One level per target: the frame at the bottom, then each render texture between begin and end.
     struct Level {
+        explicit Level(FrameRecord* target) : record(target) {}
         FrameRecord* record;
         std::vector<RenderCommand*> queue;
         // The addDraw entries in queueing order. While the queue holds nothing else that records
@@ -65,9 +73,51 @@ struct Renderer::Impl {
         bool inPlace = false; // set while executing: `pending` is the record's storage
         std::size_t count = 0;
 
+        // A big frame outgrows the caches, and stamping its entries at execution would read them
+        // all a second time. While the queue holds only addDraw commands in ascending global z,
+        // each entry is stamped as the walk queues the next one (it is complete then and still
+        // in cache), with the clip in force at the walk; execution then only checks that the
+        // clip and the frame are still those. Anything else falls back to stamping at execution.
+        bool onlyDraws = true;        // no addCommand on this level
+        bool ascending = true;        // the draws' global orders never went down
+        float lastOrder = 0;
+        std::size_t stamped = 0;      // slots [0, stamped) carry their final stamps
+        bool stampsValid = true;      // every early stamp used `stampClip` and `stampFrame`
+        Clip stampClip;
+        uint64_t stampFrame = 0;
+
         FrameEntry& nextSlot() {
             if (count == pending.size()) pending.emplace_back();
             return pending[count++];
+        }
+
+        void resetStamps() {
+            onlyDraws = ascending = stampsValid = true;
+            lastOrder = 0;
+            stamped = 0;
+        }
+
+        // The draw in slot `index` was queued with this global order.
+        void noteOrder(std::size_t index, float order) {
+            if (index > 0 && order < lastOrder) ascending = false;
+            lastOrder = order;
+        }
+
+        // Stamps the slots before `end` that have not been, as they will execute in place.
+        void stampUpTo(std::size_t end) {
+            if (!onlyDraws || !ascending || !stampsValid || stamped >= end) return;
+            Clip clip = currentClip();
+            uint64_t frame = Director::getInstance()->getTotalFrames();
+            if (stamped == 0) {
+                stampClip = clip;
+                stampFrame = frame;
+            } else if (!(clip == stampClip) || frame != stampFrame) {
+                stampsValid = false;
+                return;
+            }
+            // Only draws are queued: the queue's i-th command is slot i's.
+            for (; stamped < end; ++stamped)
+                stamp(pending[stamped], queue[stamped]->getGlobalOrder(), static_cast<int>(stamped), frame, clip);
         }
     };
     FrameRecord frame;
@@ -79,7 +129,7 @@ struct Renderer::Impl {
     std::deque<PendingDraw> draws;
     std::size_t used = 0;
 
-    Impl() { levels.push_back({&frame, {}, {}}); }
+    Impl() { levels.emplace_back(&frame); }
 
     // Queues a draw command over the current level's next entry slot; the caller fills the slot,
     // then gives the command the slot's global order.
@@ -89,9 +139,23 @@ struct Renderer::Impl {
         Level& level = levels.back();
         draw.impl = this;
         draw.index = level.count;
+        // The slot queued before this one is complete now.
+        if (level.count > 0) checkExtras(level.pending[level.count - 1]);
+        level.stampUpTo(level.count);
         slot = &level.nextSlot();
         level.queue.push_back(&draw);
         return draw;
+    }
+
+    // A draw of a kind without text style, line rects, segment or particle fields must leave them
+    // alone: the next frame's assign over its slot would not reset them (checked in debug builds).
+    static void checkExtras(const FrameEntry& e) {
+#ifndef NDEBUG
+        if (!e._extrasSet && !e.extrasAtDefaults())
+            engineError("Renderer: a draw of kind %d set fields its kind does not record", static_cast<int>(e.kind));
+#else
+        (void)e;
+#endif
     }
 
     // Once nothing is queued anywhere, every command is free again.
@@ -115,22 +179,32 @@ struct Renderer::Impl {
     void execute(Renderer& renderer, Level& level) {
         auto byZ = [](const RenderCommand* a, const RenderCommand* b) { return a->getGlobalOrder() < b->getGlobalOrder(); };
         // Most frames queue everything at one global z: a sorted queue is left as it is.
-        if (!std::is_sorted(level.queue.begin(), level.queue.end(), byZ)) {
+        bool sorted = level.onlyDraws && level.ascending;
+        if (!sorted && !std::is_sorted(level.queue.begin(), level.queue.end(), byZ)) {
             std::stable_sort(level.queue.begin(), level.queue.end(), byZ);
             level.inQueueOrder = false;
         }
         level.record->frameNumber = Director::getInstance()->getTotalFrames();
         level.pending.resize(level.count);
         level.inPlace = level.inQueueOrder && level.record->entries.empty();
+        // Stamped early, in place, under the clip in force now: nothing is left to execute.
+        if (level.count > 0) checkExtras(level.pending[level.count - 1]);
+        level.stampUpTo(level.count);
+        bool done = level.inPlace && level.onlyDraws && level.ascending && level.stampsValid &&
+                    level.stamped == level.count && (level.count == 0 || (currentClip() == level.stampClip &&
+                                                                          level.stampFrame == level.record->frameNumber));
         if (level.inPlace)
             level.record->entries.swap(level.pending);
         else
             level.record->entries.reserve(level.record->entries.size() + level.count);
-        executing.push_back(&level);
-        for (RenderCommand* command : level.queue) command->execute(renderer);
-        executing.pop_back();
+        if (!done) {
+            executing.push_back(&level);
+            for (RenderCommand* command : level.queue) command->execute(renderer);
+            executing.pop_back();
+        }
         level.pending.clear();
         level.count = 0;
+        level.resetStamps();
     }
 };
 
@@ -143,6 +217,8 @@ void Renderer::addCommand(RenderCommand* command) {
     Impl::Level& level = _impl->levels.back();
     // Anything but a custom command may record entries of its own between the pending ones.
     if (level.inQueueOrder && !dynamic_cast<CustomCommand*>(command)) level.inQueueOrder = false;
+    // It may change the clip between draws, or come in at another global z.
+    level.onlyDraws = false;
     level.queue.push_back(command);
 }
 
@@ -152,14 +228,23 @@ void Renderer::addDraw(FrameEntry&& entry) {
     FrameEntry* slot = nullptr;
     Impl::PendingDraw& draw = _impl->queueDraw(slot);
     *slot = std::move(entry);
+    slot->markExtrasSet(); // filled by hand
     draw.setGlobalOrder(slot->globalZ);
+    _impl->levels.back().noteOrder(draw.index, slot->globalZ);
 }
 
 FrameEntry& Renderer::addDraw(const Node* node, const Transform& worldTransform, DrawKind kind) {
+    static const SharedString none;
+    return addDraw(node, worldTransform, kind, none, none);
+}
+
+FrameEntry& Renderer::addDraw(const Node* node, const Transform& worldTransform, DrawKind kind,
+                              const SharedString& text, const SharedString& font) {
     FrameEntry* slot = nullptr;
     Impl::PendingDraw& draw = _impl->queueDraw(slot);
-    slot->assign(node, worldTransform, kind);
+    slot->assign(node, worldTransform, kind, text, font);
     draw.setGlobalOrder(slot->globalZ);
+    _impl->levels.back().noteOrder(draw.index, slot->globalZ);
     return *slot;
 }
 
@@ -169,7 +254,7 @@ void Renderer::render() {
         popTarget();
     }
     Impl::Level level = std::move(_impl->levels.back());
-    _impl->levels.back() = {&_impl->frame, {}, {}};
+    _impl->levels.back() = Impl::Level(&_impl->frame);
     // The last frame's entries become the next frame's slots (when this one takes the pending
     // ones as they are); otherwise they go and the record keeps their room.
     std::vector<FrameEntry> spare;
@@ -192,12 +277,13 @@ void Renderer::render() {
 }
 
 void Renderer::clear() {
-    _impl->levels.resize(1);
+    _impl->levels.erase(_impl->levels.begin() + 1, _impl->levels.end());
     Impl::Level& level = _impl->levels.back();
     level.queue.clear();
     level.pending.clear();
     level.count = 0;
     level.inQueueOrder = true;
+    level.resetStamps();
     _impl->releaseCopies();
 }
 
@@ -206,7 +292,7 @@ void Renderer::pushTarget(FrameRecord* record) {
         engineError("Renderer: null render target");
         return;
     }
-    _impl->levels.push_back({record, {}, {}});
+    _impl->levels.emplace_back(record);
 }
 
 void Renderer::popTarget() {

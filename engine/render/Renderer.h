@@ -52,6 +52,9 @@ public:
     // Queues a draw of `node`: an entry as FrameEntry::make makes it, filled in a slot kept from an
     // earlier frame, for the caller to complete. The reference holds until the next draw is queued.
     FrameEntry& addDraw(const Node* node, const Transform& worldTransform, DrawKind kind);
+    // The same with the entry's text and font (labels): see FrameEntry::assign.
+    FrameEntry& addDraw(const Node* node, const Transform& worldTransform, DrawKind kind, const SharedString& text,
+                        const SharedString& font);
     // Executes the queue into the frame record and clears the queue.
     void render();
     void clear();

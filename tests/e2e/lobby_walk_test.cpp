@@ -1,6 +1,6 @@
 // End to end: the host's default script walks from the street into the first hotel's lobby, into
-// its slot machine and back, into its bingo room, and home along the street, against its own
-// local game-server in fast mode.
+// its slot machines and back, into its bingo room, home along the street, and to the daily wheel on
+// a new day, against its own local game-server in fast mode.
 #include "HostRun.h"
 
 #include <gtest/gtest.h>
@@ -35,12 +35,17 @@ TEST(LobbyWalk, DefaultScriptGoesFromTheStreetThroughTheLobbyAndBack) {
         "back at the machine: total win ",
         "step back",
         "scene LobbyScene",
+        "step enter machine 1",
+        "step enter machine 10",
+        "step enter machine 11",
         "step enter machine 3 seed 7",
         "machine 3 \"Bingo Beach\" (bingo)",
         "request GET_REWARD",
         "answer GET_REWARD status 0",
         "step back",
         "scene MainScene",
+        "step new day",
+        "step spin wheel",
         "step stop",
         "end of script",
     };
@@ -52,7 +57,7 @@ TEST(LobbyWalk, DefaultScriptGoesFromTheStreetThroughTheLobbyAndBack) {
     ASSERT_GE(street, 0);
     for (std::size_t i = static_cast<std::size_t>(street); i < run.lines.size(); ++i)
         if (run.lines[i] == "request GET_REWARD") ++rewards;
-    EXPECT_EQ(rewards, 2) << run.dump();
+    EXPECT_EQ(rewards, 5) << run.dump(); // machines 2, 1, 10, 11 and 3
 }
 
 } // namespace

@@ -1,3 +1,6 @@
+#include "2d/DrawNode.h"
+#include "2d/Label.h"
+#include "2d/LayerColor.h"
 #include "2d/Node.h"
 #include "2d/Scene.h"
 #include "base/Director.h"
@@ -174,6 +177,116 @@ TEST_F(RenderTest, CustomCommandReadsAndSetsTheScissorAtExecutionTime) {
     frames.step();
     EXPECT_THAT(first->onAtExecution, ElementsAre(false, false));
     glDisable(GL_SCISSOR_TEST);
+}
+
+// Draws its box, then switches the view's scissor by hand during the walk (no command): the draws
+// of the frame still record the clip in force when they execute, after the walk.
+class WalkScissorSwitch : public Box {
+public:
+    ENGINE_CREATE_FUNC(WalkScissorSwitch)
+    enum { Leave, SwitchOn, SwitchOff } mode = Leave;
+    void draw(Renderer* renderer, const Transform& transform, uint32_t flags) override {
+        Box::draw(renderer, transform, flags);
+        if (mode == SwitchOn) {
+            glEnable(GL_SCISSOR_TEST);
+            Director::getInstance()->getOpenGLView()->setScissorInPoints(0, 0, 50, 50);
+        } else if (mode == SwitchOff) {
+            glDisable(GL_SCISSOR_TEST);
+        }
+    }
+};
+
+TEST_F(RenderTest, PlainDrawsRecordTheClipInForceAtExecutionFrameAfterFrame) {
+    add(scene, 1, Rect(0, 0, 10, 10));
+    auto* toggle = add<WalkScissorSwitch>(scene, 2, Rect(0, 0, 10, 10));
+    add(scene, 3, Rect(40, 0, 20, 20));
+    struct Case {
+        const char* name;
+        int mode;           // what the middle node does during the walk
+        bool onBeforeFrame; // the scissor as the frame starts
+        bool recordedOn;
+    };
+    const Case cases[] = {
+        {"switched on during the walk", WalkScissorSwitch::SwitchOn, false, true},
+        {"switched off during the walk", WalkScissorSwitch::SwitchOff, true, false},
+        {"on throughout", WalkScissorSwitch::Leave, true, true},
+        {"off throughout", WalkScissorSwitch::Leave, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.onBeforeFrame) {
+            glEnable(GL_SCISSOR_TEST);
+            view()->setScissorInPoints(0, 0, 50, 50);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        toggle->mode = static_cast<decltype(toggle->mode)>(c.mode);
+        frames.step();
+        const auto& e = lastFrame().entries;
+        ASSERT_EQ(e.size(), 3u);
+        for (std::size_t i = 0; i < e.size(); ++i) {
+            EXPECT_EQ(e[i].tag, static_cast<int>(i + 1));
+            EXPECT_EQ(e[i].order, static_cast<int>(i));
+            EXPECT_EQ(e[i].frameNumber, Director::getInstance()->getTotalFrames());
+            EXPECT_EQ(e[i].scissorEnabled, c.recordedOn) << "entry " << i;
+            EXPECT_EQ(e[i].scissorRect, c.recordedOn ? Rect(0, 0, 50, 50) : Rect::ZERO) << "entry " << i;
+        }
+        EXPECT_EQ(e[2].visibleRect, c.recordedOn ? Rect(40, 0, 10, 20) : Rect(40, 0, 20, 20));
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+// The renderer fills each frame's entries over those of the frame before last: a slot that held a
+// label's text style and line rects, a segment, or a clipped draw keeps none of it for the plain
+// draw that takes it over.
+TEST_F(RenderTest, ASlotTakenOverByAnotherKindKeepsNothingOfItsLastDraw) {
+    Label* label = Label::createWithTTF("aaa bbb ccc dd", "Coustard-Black.ttf", 20, Size(100, 0));
+    ASSERT_NE(label, nullptr);
+    label->setTextColor(Color4B(1, 2, 3, 4));
+    label->enableOutline(Color4B(0, 0, 0, 255), 2);
+    scene->addChild(label);
+    DrawNode* segment = DrawNode::create();
+    segment->drawSegment(Vec2(0, 0), Vec2(10, 10), 3, Color4F(1, 0, 0, 1));
+    scene->addChild(segment);
+    glEnable(GL_SCISSOR_TEST);
+    view()->setScissorInPoints(0, 0, 50, 50);
+    frames.step();
+    frames.step(); // both kept buffers have held these draws
+    {
+        const auto& e = lastFrame().entries;
+        ASSERT_EQ(e.size(), 2u);
+        ASSERT_FALSE(e[0].lineRects.empty());
+        ASSERT_TRUE(e[0].scissorEnabled);
+        ASSERT_EQ(e[1].radius, 3);
+    }
+
+    glDisable(GL_SCISSOR_TEST);
+    label->removeFromParent();
+    segment->removeFromParent();
+    for (int i = 0; i < 2; ++i) scene->addChild(LayerColor::create(Color4B(9, 9, 9, 255), 10, 10));
+    const FrameEntry fresh;
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        frames.step();
+        const auto& e = lastFrame().entries;
+        ASSERT_EQ(e.size(), 2u);
+        for (const FrameEntry& entry : e) {
+            EXPECT_EQ(entry.kind, DrawKind::ColorLayer);
+            EXPECT_TRUE(entry.text.empty());
+            EXPECT_TRUE(entry.font.empty());
+            EXPECT_EQ(entry.fontSize, fresh.fontSize);
+            EXPECT_EQ(entry.outlineWidth, fresh.outlineWidth);
+            EXPECT_EQ(entry.textColor, fresh.textColor);
+            EXPECT_TRUE(entry.lineRects.empty());
+            EXPECT_FALSE(entry.scissorEnabled);
+            EXPECT_EQ(entry.scissorRect, Rect::ZERO);
+            EXPECT_EQ(entry.visibleRect, entry.worldRect);
+            EXPECT_EQ(entry.from, fresh.from);
+            EXPECT_EQ(entry.to, fresh.to);
+            EXPECT_EQ(entry.radius, fresh.radius);
+            EXPECT_EQ(entry.segmentColor, fresh.segmentColor);
+        }
+    }
 }
 
 TEST_F(RenderTest, NestedClipsRecordTheIntersectionAndRestoreTheEnclosingRect) {

@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 using engine::SharedString;
 
@@ -27,6 +28,29 @@ TEST(SharedStringTest, InternedNamesAreOneInstanceAndCopiesShareIt) {
     SharedString kept = own;
     own = SharedString("x"); // a copy outlives the holder it came from
     EXPECT_EQ(kept, "engine/test_sprite.png");
+}
+
+TEST(SharedStringTest, CountedCopiesOutliveEachOtherInAnyOrder) {
+    // Run under the address sanitizer this catches a count that frees too early or never.
+    std::vector<SharedString> copies;
+    {
+        SharedString first(std::string("Score 1,234"));
+        for (int i = 0; i < 4; ++i) copies.push_back(first);
+    } // the holder it came from is gone first
+    SharedString moved = std::move(copies[1]);
+    EXPECT_TRUE(copies[1].empty()); // a moved-from string is empty
+    SharedString& self = copies[0];
+    copies[0] = self;                   // assigning itself
+    copies[0] = std::move(copies[2]);   // the same instance moved over it
+    copies[3] = SharedString("Score 9"); // another instance over one copy
+    EXPECT_EQ(copies[0], "Score 1,234");
+    EXPECT_EQ(moved, "Score 1,234");
+    EXPECT_TRUE(moved.sameAs(copies[0]));
+    EXPECT_EQ(copies[3], "Score 9");
+    copies.clear();
+    EXPECT_EQ(moved, "Score 1,234");
+    moved = SharedString::intern("Score 1,234"); // the last counted holder lets go
+    EXPECT_EQ(moved, "Score 1,234");
 }
 
 TEST(SharedStringTest, ComparesAndPrintsAsItsText) {
