@@ -110,6 +110,17 @@ BingoPlayer::Progress BingoPlayer::open(int theme, int cards, int autos, unsigne
         error = "the start request was refused";
         return Progress::Fail;
     }
+    // The screen under the round may still draw from the random source in the frame that changes
+    // scenes: an empty scene stands between them, so that the seeded round draws the same every run.
+    Director* director = Director::getInstance();
+    if (!_between) {
+        engine::Scene* empty = engine::Scene::create();
+        _between = empty;
+        director->replaceScene(empty);
+        return Progress::Wait;
+    }
+    if (director->getRunningScene() != _between) return Progress::Wait;
+    _between = nullptr;
     _start = Start::None;
     pickVoice();
     engine::Random::seed(_seed);
@@ -119,7 +130,7 @@ BingoPlayer::Progress BingoPlayer::open(int theme, int cards, int autos, unsigne
         error = "the round could not be made";
         return Progress::Fail;
     }
-    Director::getInstance()->replaceScene(scene);
+    director->replaceScene(scene);
     return Progress::Done;
 }
 

@@ -54,6 +54,8 @@ private:
     int _autos = 0;
     int _cost = 0;
     unsigned long long _seed = 0;
+    // The empty scene the round's start passes through (compared only, never used).
+    const void* _between = nullptr;
 
     // The round being played.
     BingoGameScene* _round = nullptr;
