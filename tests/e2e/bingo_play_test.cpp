@@ -89,6 +89,16 @@ TEST(BingoPlay, TheHomePopupLeavesTheRoundForTheMainScreen) {
     EXPECT_EQ(run.missingFromStory(story), "") << "missing, or out of order\n" << run.dump();
 }
 
+TEST(BingoPlay, NoEndWithinTheBallsGivenFailsTheStep) {
+    testsupport::TempDir dir;
+    const std::string script = dir.path() + "short.txt";
+    std::ofstream(script) << "wait label \"Guest Login\" 30\nalerts first\ntap label \"Guest Login\"\n"
+                             "wait scene MainScene 30\nopen bingo 3 2\nwait scene BingoGameScene 10\nbingo play 2\nstop\n";
+    HostRun run = HostRun::run(GAME_HOST_PATH, "--script " + script);
+    EXPECT_NE(run.status, 0) << run.dump();
+    EXPECT_NE(run.find("script failed at line 7 (bingo play 2): no end of the round in 2 balls"), -1) << run.dump();
+}
+
 TEST(BingoPlay, RoundStepsNeedARound) {
     testsupport::TempDir dir;
     const std::string script = dir.path() + "noround.txt";
