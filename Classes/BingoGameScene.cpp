@@ -143,6 +143,7 @@ bool BingoGameScene::init(int hotel, int theme, int cardCount, int autoCount) {
         shop->setTag(SHOP_TAB_ITEMS);
     addButton("ui/bingo/bt_All.png", Vec2(862, top - 40), [this](Button*) { menuActionAll(); });
     _powerButton = addButton("ui/bingo/btn_poweritem.png", Vec2(designWidth - 60, top - 120), [this](Button*) { menuActionItem(); });
+    buildPowerButton();
 
     _allNumbersLayer = AllNumbersLayer::create(Rect(1094, 100, 176, 410), 5);
     if (_allNumbersLayer) {

@@ -97,6 +97,13 @@ public:
     // Opens the shop over the round on the tab of the sender's tag (the coins tab without one).
     void menuActionShop(engine::Node* sender);
     void didShopClosed();
+    // The gauge, its frame, the count badge, the title and the item-ready looks on the power
+    // item button (init, once the button is made).
+    void buildPowerButton();
+    // Run on a player packet merged from the server while the round is on screen (a shop order):
+    // takes this round's cost, card changes and power item uses back out of it, as the server
+    // learns of them only from the round's report.
+    void correctMergedPlayer();
 
     // ==== The round's end (BingoGameScene_End.cpp)
 
