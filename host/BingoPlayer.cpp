@@ -221,13 +221,16 @@ BingoPlayer::Progress BingoPlayer::play(std::string& error) {
         _chipsWon = StaticVars::getReward(REWARD_CHIPS);
         _cardChanges = StaticVars::getReward(REWARD_USED_CHIPS);
         _keys = StaticVars::getReward(REWARD_KEYS);
+        _itemsUsed = 0;
+        for (int type = REWARD_ITEM_COINS; type <= REWARD_ITEM_INSTANTX2; ++type)
+            _itemsUsed -= StaticVars::getReward(static_cast<RewardType>(type));
     }
     std::vector<std::string> reports = _proxy->answersTo("BINGO_FINISH_GAME", _reportsAtStart);
     if (!reports.empty() && !_reportShown) {
         _reportShown = true;
         ++_roundsPlayed;
-        printFormat("report: xp %d, coins %d, chips won %d, card changes %d chips, keys %d", _xp, _coins, _chipsWon,
-                    _cardChanges, _keys);
+        printFormat("report: xp %d, coins %d, chips won %d, card changes %d chips, keys %d, power items used %d", _xp,
+                    _coins, _chipsWon, _cardChanges, _keys, _itemsUsed);
         printLine("report answered: " + ObservingProxy::describeAnswer(200, reports.front()));
     }
     if (round != _round) {

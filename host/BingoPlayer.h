@@ -68,7 +68,7 @@ private:
     long _popupFrames = 0;
     // The round's counters as the report takes them: read every frame until the report is sent.
     std::size_t _reportsSent = 0;
-    int _xp = 0, _coins = 0, _chipsWon = 0, _cardChanges = 0, _keys = 0;
+    int _xp = 0, _coins = 0, _chipsWon = 0, _cardChanges = 0, _keys = 0, _itemsUsed = 0;
 };
 
 } // namespace host

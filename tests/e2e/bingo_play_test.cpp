@@ -60,6 +60,11 @@ TEST(BingoPlay, DefaultScriptPlaysARoundToItsReport) {
     ASSERT_GE(changes, 0);
     EXPECT_EQ(after, before - 2 + won - changes) << run.dump();
 
+    // Every power item the player used is in the report.
+    int itemsUsed = 0;
+    for (int i = start; i < report; ++i) itemsUsed += run.lines[static_cast<std::size_t>(i)].rfind("power item ", 0) == 0;
+    EXPECT_EQ(numberAfter(reportLine, "power items used "), itemsUsed) << run.dump();
+
     // Each bingo of the player names its card (1 or 2), ball and place.
     for (const std::string& line : run.lines) {
         if (line.rfind("bingo card ", 0) != 0) continue;
