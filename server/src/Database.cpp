@@ -154,6 +154,27 @@ bool Database::open(const std::string& path, std::string& error) {
                    "  product_id TEXT, order_id TEXT, price INTEGER, quantity INTEGER, time INTEGER);"
                    "CREATE TABLE IF NOT EXISTS paylogs (id INTEGER PRIMARY KEY AUTOINCREMENT, text TEXT, "
                    "  time INTEGER);");
+    // A database made before a column was added gets it now, empty.
+    if (ok) {
+        std::string columns;
+        {
+            sqlite3_stmt* info = nullptr;
+            if (sqlite3_prepare_v2(_db, "PRAGMA table_info(players);", -1, &info, nullptr) == SQLITE_OK)
+                while (sqlite3_step(info) == SQLITE_ROW)
+                    columns += std::string(" ") + reinterpret_cast<const char*>(sqlite3_column_text(info, 1)) + " ";
+            sqlite3_finalize(info);
+        }
+        auto addMissing = [&](const char* name, const char* type) {
+            if (columns.find(std::string(" ") + name + " ") != std::string::npos) return;
+            ok = ok && exec(("ALTER TABLE players ADD COLUMN " + std::string(name) + " " + type + ";").c_str());
+        };
+#define PLAYER_ADD_TEXT(name) addMissing(#name, "TEXT NOT NULL DEFAULT ''");
+#define PLAYER_ADD_INT(name) addMissing(#name, "INTEGER NOT NULL DEFAULT 0");
+        PLAYER_TEXT_FIELDS(PLAYER_ADD_TEXT)
+        PLAYER_INT_FIELDS(PLAYER_ADD_INT)
+#undef PLAYER_ADD_TEXT
+#undef PLAYER_ADD_INT
+    }
     if (!ok) error = "cannot create the database schema";
     return ok;
 }

@@ -53,6 +53,33 @@ TEST(ServerPersistence, ProgressSurvivesARestart) {
     EXPECT_EQ(again.json["user_packet"]["free_spin"], keys.json["user_packet"]["free_spin"]);
 }
 
+// A database written before the players' table had its last column (the last applied bingo
+// finish) gets it at the start and keeps serving its players.
+TEST(ServerPersistence, ADatabaseWithoutANewerColumnGetsIt) {
+    testsupport::GameServerFixture server;
+    ASSERT_TRUE(server.start(3));
+    ServerClient client(server);
+    Answer first = client.login("old-db");
+    ASSERT_TRUE(first.ok());
+    ASSERT_TRUE(server.stop());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(server.databasePath().c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, "ALTER TABLE players DROP COLUMN lastFinish;", nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+
+    ASSERT_TRUE(server.start(3));
+    Answer again = client.login("old-db");
+    ASSERT_TRUE(again.ok()) << again.body;
+    EXPECT_EQ(again.user("user_id"), first.user("user_id"));
+    const std::string u = again.user("user_id");
+    ASSERT_TRUE(client.call("/bingo/startGame", "startInfo=", u + "::2::3").ok());
+    const std::string finish = u + "::10::0::0::0::0::0::0::0::0::0::0::0::0::2::3::2::0";
+    ASSERT_TRUE(client.call("/bingo/finishGame", "finishInfo=", finish).ok());
+    EXPECT_EQ(client.call("/bingo/finishGame", "finishInfo=", finish).user("exp"), "10");
+}
+
 TEST(ServerPersistence, SameSeedGivesTheSameSpins) {
     testsupport::GameServerFixture first, second, other;
     ASSERT_TRUE(first.start(11));
