@@ -1,6 +1,9 @@
 #include "AppDelegate.h"
 
 #include "BingoGameScene.h"
+#include "CardSelectScene.h"
+#include "CollectionDetailScene.h"
+#include "CollectionScene.h"
 #include "CommonLayer.h"
 #include "GameLinks.h"
 #include "LoadingScene.h"
@@ -109,6 +112,9 @@ void AppDelegate::setLinks() {
     };
     links.settingLayer = []() -> Node* { return SettingLayer::create(); };
     links.slotScene = [](int theme, int columns) { return SlotGameScene::scene(theme, columns); };
+    links.cardSelectScene = [](int hotel, int theme) { return CardSelectScene::scene(hotel, theme); };
+    links.collectionScene = [] { return CollectionScene::scene(); };
+    links.collectionDetailScene = [](int from, int hotel, int theme) { return CollectionDetailScene::scene(from, hotel, theme); };
 }
 
 void AppDelegate::initUserDefault() {

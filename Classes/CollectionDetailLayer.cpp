@@ -1,10 +1,13 @@
 #include "CollectionDetailLayer.h"
 
 #include "Button.h"
+#include "CollectionBoard.h"
+#include "CollectionRules.h"
 #include "GameStyle.h"
 #include "HttpUtil.h"
 #include "SlotGameScene.h"
 #include "StaticVars.h"
+#include "TopBar.h"
 #include "WqLib.h"
 
 #include "2d/Label.h"
@@ -13,6 +16,7 @@
 #include "actions/ActionInstant.h"
 #include "actions/ActionInterval.h"
 #include "base/ScopedRetain.h"
+#include "base/WeakNodeRef.h"
 #include "media/SpriteFrameCache.h"
 #include "platform/Audio.h"
 #include "platform/Files.h"
@@ -25,36 +29,12 @@ using namespace engine;
 namespace {
 
 const int kTagFlownItem = 100;
-const int kTagCountLabel = 100;
-
-std::string frameName(const char* pattern, int number) {
-    char name[32];
-    std::snprintf(name, sizeof name, pattern, number);
-    return name;
-}
-
-// The hotel's collection sheet: the installed pack, else the copy bundled with the app.
-std::string sheetPath(int hotel) {
-    char name[64];
-    std::snprintf(name, sizeof name, "hotel%d/collection_%d.plist", hotel, hotel);
-    std::string installed = Files::getInstance()->getWritablePath() + "data/" + name;
-    if (Files::getInstance()->isFileExist(installed)) return installed;
-    return Files::getInstance()->fullPathForFilename(name).empty() ? std::string() : std::string(name);
-}
 
 } // namespace
 
 CollectionDetailLayer* CollectionDetailLayer::create(int hotel, int item, int source_) { return game::create<CollectionDetailLayer>(hotel, item, source_); }
 
-Vec2 CollectionDetailLayer::slotPosition(int index) {
-    return Vec2((index % 8) * 90.0f + 130, 365.0f - (index / 8) * 110.0f);
-}
-
-Sprite* CollectionDetailLayer::makeFrame(const std::string& name) const {
-    // A missing frame is never used: the slot gets an empty sprite instead.
-    if (!SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) return nullptr;
-    return Sprite::createWithSpriteFrameName(name);
-}
+Vec2 CollectionDetailLayer::slotPosition(int index) { return collection::slotPosition(index); }
 
 std::string CollectionDetailLayer::awardParams() const {
     const Model::UserPacket* user = StaticVars::s_userPacket;
@@ -74,14 +54,11 @@ bool CollectionDetailLayer::init(int hotel, int item, int source_) {
     countBadges.clear();
     pieceSprites.clear();
 
-    const std::string sheet = sheetPath(hotelId);
-    if (!sheet.empty()) SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+    // A missing sheet leaves blank slots: a missing frame is never used.
+    _sheet = collection::sheetPath(hotelId);
+    _sheetTexture = collection::loadSheet(_sheet);
 
-    boardSprite = makeFrame("bg.png");
-    if (!boardSprite) {
-        boardSprite = Sprite::create();
-        boardSprite->setContentSize(Size(900, 560));
-    }
+    boardSprite = collection::frameOrBlank("bg.png", 900, 560);
     boardSprite->setPosition(480, 320);
     rootNode->addChild(boardSprite, 0);
     closeButton = Button::create("ui/btn_close.png", [this](Button* s) { menuActionClose(s); }, Button::SCALE_DOWN);
@@ -93,38 +70,39 @@ bool CollectionDetailLayer::init(int hotel, int item, int source_) {
     boardSprite->runAction(Sequence::create(ScaleTo::create(0.15f, 1.2f), ScaleTo::create(0.1f, 0.95f),
                                             ScaleTo::create(0.1f, 1.0f)));
 
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < collection::kItemCount; ++i) {
         const int count = StaticVars::getCollectionItem(hotelId, i);
         const bool lit = itemIndex >= 0 && count > 0;
-        Sprite* piece = makeFrame(frameName(lit ? "%02d.png" : "%02d_off.png", i + 1));
-        if (!piece) {
-            piece = Sprite::create();
-            piece->setContentSize(Size(80, 80));
-        }
+        Sprite* piece = collection::frameOrBlank(collection::itemFrame(i, lit), 80, 80);
         piece->setPosition(slotPosition(i));
         boardSprite->addChild(piece, 0);
         pieceSprites.pushBack(piece);
-
-        Sprite* badge = Sprite::create("ui/count_bg1.png");
-        if (!badge) badge = Sprite::create();
-        badge->setAnchorPoint(Vec2(1, 1));
-        const Size size = piece->getContentSize();
-        badge->setPosition(piece->getPositionX() + size.width / 2, piece->getPositionY() + size.height / 2);
-        badge->setVisible(lit);
-        boardSprite->addChild(badge, 10);
+        Sprite* badge = collection::addBadge(boardSprite, piece, count);
+        if (lit) collection::showBadge(badge, count);
         countBadges.pushBack(badge);
-        if (Label* label = Label::createWithTTF(itos(count), kTextFont, 20)) {
-            label->setPosition(badge->getContentSize().width / 2, badge->getContentSize().height / 2);
-            label->setVisible(lit);
-            badge->addChild(label, 0, kTagCountLabel);
-        }
     }
+    collection::addBonusTexts(boardSprite);
 
-    if (itemIndex >= 0)
-        HttpUtil::SharedUtil()->requestData(
-            lifeToken, [this](Model::ResponseData* response) { onResponseCallback(response); }, awardParams(),
-            REQUEST::SET_COLLECTION);
+    if (itemIndex >= 0) sendMerged(REQUEST::SET_COLLECTION, awardParams(), &CollectionDetailLayer::onResponseCallback);
     return true;
+}
+
+void CollectionDetailLayer::sendMerged(REQUEST::RequestType type, const std::string& params,
+                                       void (CollectionDetailLayer::*handler)(Model::ResponseData*)) {
+    WeakNodeRef self(this);
+    std::weak_ptr<void> alive = lifeToken.watch();
+    HttpUtil::SharedUtil()->requestData(
+        [self, alive, handler](Model::ResponseData* response) {
+            auto* popup = dynamic_cast<CollectionDetailLayer*>(self.get());
+            if (popup && !alive.expired()) {
+                (popup->*handler)(response);
+                return;
+            }
+            // The popup has gone: what the server recorded still reaches the game state.
+            if (isResponseOK(response)) StaticVars::updatePacket(response);
+            releaseResponseData(response);
+        },
+        params, type);
 }
 
 void CollectionDetailLayer::onResponseCallback(Model::ResponseData* response) {
@@ -135,11 +113,7 @@ void CollectionDetailLayer::onResponseCallback(Model::ResponseData* response) {
         return;
     }
     StaticVars::updatePacket(response);
-    Sprite* item = makeFrame(frameName("%02d.png", itemIndex + 1));
-    if (!item) {
-        item = Sprite::create();
-        item->setContentSize(Size(80, 80));
-    }
+    Sprite* item = collection::frameOrBlank(collection::itemFrame(itemIndex, true), 80, 80);
     item->setPosition(boardSprite->getContentSize().width / 2, 310);
     item->setScale(0);
     boardSprite->addChild(item, 20, kTagFlownItem);
@@ -149,6 +123,10 @@ void CollectionDetailLayer::onResponseCallback(Model::ResponseData* response) {
         Spawn::create(MoveTo::create(0.5f, slotPosition(itemIndex)), ScaleTo::create(0.5f, 1.0f)),
         CallFuncN::create([this](Node* node) { updateCount(node); }), CallFunc::create([this]() { playPutSound(); }),
         ScaleTo::create(0.15f, 1.15f), ScaleTo::create(0.15f, 1.0f)));
+    // At once, not after the flight: the set may be complete already.
+    if (StaticVars::getCollectionCompletionCount(hotelId) > 0 && !collectButton)
+        collectButton = collection::addCollectButton(boardSprite, hotelId, [this](Button* b) { menuActionCollectReward(b); });
+    if (!rewardCountLabel) rewardCountLabel = collection::addRewardCount(boardSprite, hotelId);
     releaseResponseData(response);
 }
 
@@ -163,12 +141,8 @@ void CollectionDetailLayer::showPiece(Node* item) {
 
 void CollectionDetailLayer::updateCount(Node* item) {
     if (itemIndex < 0 || itemIndex >= static_cast<int>(countBadges.size())) return;
-    Sprite* badge = countBadges.at(itemIndex);
-    badge->setVisible(true);
-    if (Label* label = dynamic_cast<Label*>(badge->getChildByTag(kTagCountLabel))) {
-        label->setVisible(true);
-        label->setString(itos(StaticVars::getCollectionItem(hotelId, itemIndex)));
-    }
+    if (itemIndex >= static_cast<int>(pieceSprites.size())) return;
+    collection::showBadge(countBadges.at(itemIndex), StaticVars::getCollectionItem(hotelId, itemIndex));
     pieceSprites.at(itemIndex)->setOpacity(0);
     if (item) item->setLocalZOrder(5);
 }
@@ -184,4 +158,58 @@ void CollectionDetailLayer::menuActionClose(Button*) {
     ScopedRetain keep(this);
     if (SlotGameScene* machine = dynamic_cast<SlotGameScene*>(getParent())) machine->showResult();
     close();
+}
+
+void CollectionDetailLayer::menuActionCollectReward(Button* sender) {
+    if (sender) sender->setEnable(false);
+    startIndicator();
+    playEffect("sounds/click.mp3");
+    char params[64];
+    std::snprintf(params, sizeof params, "%d::%d", StaticVars::s_userPacket ? StaticVars::s_userPacket->userId : 0,
+                  hotelId);
+    sendMerged(REQUEST::SET_COLLECTION_REWARD, params, &CollectionDetailLayer::onResponseCollectReward);
+}
+
+void CollectionDetailLayer::onResponseCollectReward(Model::ResponseData* response) {
+    stopIndicator();
+    if (!isResponseOK(response)) {
+        networkError();
+        releaseResponseData(response);
+        return;
+    }
+    StaticVars::updatePacket(response);
+    for (std::size_t i = 0; i < pieceSprites.size() && i < countBadges.size(); ++i) {
+        const int count = StaticVars::getCollectionItem(hotelId, static_cast<int>(i));
+        Sprite* piece = pieceSprites.at(i);
+        if (count == 0) {
+            collection::setFrame(piece, collection::itemFrame(static_cast<int>(i), false));
+            countBadges.at(i)->setVisible(false);
+        } else {
+            collection::setFrame(piece, collection::itemFrame(static_cast<int>(i), true));
+            collection::showBadge(countBadges.at(i), count);
+        }
+        piece->setOpacity(255);
+    }
+    // The flown item steps aside: the slot's own item shows its state again.
+    if (Node* flown = boardSprite->getChildByTag(kTagFlownItem)) flown->setOpacity(0);
+    if (rewardCountLabel) rewardCountLabel->setString(itos(StaticVars::getCollectionRewardedCount(hotelId)));
+    if (collectButton) {
+        if (StaticVars::getCollectionCompletionCount(hotelId) > 0) {
+            collectButton->setEnable(true);
+        } else {
+            collectButton->removeFromParentAndCleanup(true);
+            collectButton = nullptr;
+        }
+    }
+    if (dynamic_cast<SlotGameScene*>(getParent()))
+        if (auto* bar = dynamic_cast<TopBar*>(getParent()->getChildByTag(TAG_TOP_BAR))) bar->refreshCash();
+    playEffect("sounds/buy_success.mp3");
+    releaseResponseData(response);
+}
+
+void CollectionDetailLayer::onExit() {
+    collection::unloadSheet(_sheet, _sheetTexture);
+    _sheet.clear();
+    _sheetTexture.clear();
+    PopupBase::onExit();
 }

@@ -4,9 +4,12 @@
 // count. Over the slot machine, closing it lets the machine go on with the spin's result.
 #include "PopupBase.h"
 
+#include "HttpUtil.h"
+
 #include "base/Vector.h"
 
 namespace engine {
+class Label;
 class Sprite;
 } // namespace engine
 
@@ -29,6 +32,12 @@ public:
     void updateCount(engine::Node* item);
     void playPutSound();
     void menuActionClose(Button* sender);
+    // The collect button cashes one complete set (request type 21), as on the collection board.
+    void menuActionCollectReward(Button* sender);
+    void onResponseCollectReward(Model::ResponseData* response);
+
+    // Unloads the hotel's sheet, then the popup's own leaving.
+    void onExit() override;
 
     // The award request's parameter text.
     std::string awardParams() const;
@@ -42,6 +51,9 @@ public:
     int itemIndex = -1;
     int hotelId = 0;
     int source = 0;
+    // Made by a successful award answer: the button while a set can be cashed, the rewards taken.
+    Button* collectButton = nullptr;
+    engine::Label* rewardCountLabel = nullptr;
     // True once closed: the machine goes on once, however often close is pressed.
     bool closed = false;
 
@@ -50,5 +62,11 @@ protected:
     friend struct game::Construct;
 
 private:
-    engine::Sprite* makeFrame(const std::string& name) const;
+    // Sends a balance-changing request whose answer is merged into the game state even when the
+    // popup has gone by then; `handler` runs only while the popup is still on stage.
+    void sendMerged(REQUEST::RequestType type, const std::string& params,
+                    void (CollectionDetailLayer::*handler)(Model::ResponseData*));
+
+    std::string _sheet;
+    std::string _sheetTexture;
 };

@@ -9,6 +9,8 @@ enum kGameTag : int {
     TAG_BINGO_GAME_SCENE = 1004,
     // 1005 and 1008 also tell the collection screen where to return.
     TAG_CARD_SELECT_SCENE = 1005,
+    // The collection overview; it tells a collection board to return to it.
+    TAG_COLLECTION_SCENE = 1007,
     TAG_LOBBY_SCENE = 1008,
     TAG_TOP_BAR = 1101,
     TAG_ROULETTE_LAYER = 1102,

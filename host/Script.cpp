@@ -109,6 +109,13 @@ std::string check(const std::vector<std::string>& w) {
             return "enter hotel HOTEL [SECONDS]";
     } else if (verb == "bet") {
         if (n != 2 || (w[1] != "up" && w[1] != "down")) return "bet up|down";
+    } else if (verb == "choose") {
+        // choose cards N [auto M|skip]: M from 1 to N.
+        bool ok = n >= 3 && w[1] == "cards" && isNumber(w[2]) && std::atoi(w[2].c_str()) >= 1 && std::atoi(w[2].c_str()) <= 6;
+        if (ok && n > 3)
+            ok = (n == 4 && w[3] == "skip") || (n == 5 && w[3] == "auto" && isNumber(w[4]) && std::atoi(w[4].c_str()) >= 1 &&
+                                                std::atoi(w[4].c_str()) <= std::atoi(w[2].c_str()));
+        if (!ok) return "choose cards N [auto M|skip]";
     } else if (verb == "new") {
         if (n < 2 || w[1] != "day" || n > 3 || !optionalSeconds(2)) return "new day [SECONDS]";
     } else if (verb == "spin" && n >= 2 && w[1] == "wheel") {
@@ -120,6 +127,10 @@ std::string check(const std::vector<std::string>& w) {
     } else if (verb == "double") {
         if (n > 2 || (n == 2 && (!isNumber(w[1]) || std::atoi(w[1].c_str()) < 1 || std::atoi(w[1].c_str()) > 5)))
             return "double [GUESSES 1 to 5]";
+    } else if (verb == "collections") {
+        if (!optionalSeconds(1)) return "collections [SECONDS]";
+    } else if (verb == "board") {
+        if (n < 2 || !isNumber(w[1]) || std::atoi(w[1].c_str()) < 1 || !optionalSeconds(2)) return "board HOTEL [SECONDS]";
     } else if (verb == "stop") {
         if (n != 1) return "stop";
     } else {

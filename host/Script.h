@@ -26,6 +26,10 @@
 //                                      the card selection (N seeds the game's random source first)
 //   back [SECONDS]                     taps the running screen's back button (waits for it first)
 //   bet up|down                        presses the machine's bet button
+//   choose cards N [auto M|skip]       on a bingo room's card selection: taps card N; an
+//                                      auto-daub room with 3 or more cards chooses M of them on
+//                                      the overlay or skips; waits through the start and the
+//                                      countdown into the round
 //   spin [win|freespins|bonus [MAX]]   spins once, or until a win, a free-spin series closed at
 //                                      its popup, or a bonus game handed back, in at most MAX spins;
 //                                      popups on the way (chest, level-up, celebrations) are closed
@@ -37,6 +41,10 @@
 //                                      a day more (up to a week) while a sync says it is not due
 //   spin wheel [SECONDS]               waits for the daily wheel, spins it, checks that the coins
 //                                      rose by the bonus shown, and closes it
+//   collections [SECONDS]              taps the bottom bar's collection button (street or lobby)
+//                                      and prints every hotel's owned items and complete sets
+//   board HOTEL [SECONDS]              on the collection overview: pages to the hotel's tile, taps
+//                                      it and waits through its pack into its board
 //   (news and event popups on the street are printed and closed as they come)
 //   open bingo THEME CARDS [AUTO] [seed N]
 //                                      once the player is known: sends a kept round report, the

@@ -1,5 +1,7 @@
 #include "ScriptPlayer.h"
 
+#include "CardSelectPlayer.h"
+
 #include "ActivityLink.h"
 #include "Button.h"
 #include "CommonLayer.h"
@@ -179,6 +181,7 @@ ScriptPlayer::State ScriptPlayer::afterFrame() {
             _bingoBegun = false;
             _machineTapped = false;
             _street = StreetPlayer();
+            _collections = CollectionPlayer();
             _wheel.reset();
             printLine("step " + step.text);
         } else {
@@ -338,11 +341,31 @@ ScriptPlayer::Outcome ScriptPlayer::play(const Step& step) {
         if (progress == StreetPlayer::Progress::Done) return Outcome::Next;
         return stepSeconds() > timeoutOf(step, 3, 30) ? fail("the lobby did not open") : Outcome::Wait;
     }
+    if (verb == "collections" || verb == "board") {
+        std::string error;
+        const CollectionPlayer::Progress progress = verb == "collections" ? _collections.overview(error)
+                                                                          : _collections.board(std::atoi(w[1].c_str()), error);
+        if (progress == CollectionPlayer::Progress::Fail) return fail(error);
+        if (progress == CollectionPlayer::Progress::Done) return Outcome::Next;
+        return stepSeconds() > timeoutOf(step, verb == "collections" ? 1 : 2, 30)
+                   ? fail(verb == "collections" ? "the collection overview did not open" : "the board did not open")
+                   : Outcome::Wait;
+    }
     if (verb == "bet") {
         if (!SlotPlayer::runningMachine())
             return stepSeconds() > kDefaultTimeout ? fail("no slot machine on screen") : Outcome::Wait;
         std::string error;
         return SlotPlayer::bet(w[1] == "up", error) ? Outcome::Next : fail(error);
+    }
+    if (verb == "choose") {
+        static CardSelectPlayer cards;
+        std::string error;
+        const CardSelectPlayer::Progress progress = cards.play(&step, w, error);
+        if (progress != CardSelectPlayer::Progress::Wait) cards = CardSelectPlayer();
+        if (progress == CardSelectPlayer::Progress::Fail) return fail(error);
+        if (progress == CardSelectPlayer::Progress::Done) return Outcome::Next;
+        // The start answer, the sound preload and a countdown of at most 9 s.
+        return stepSeconds() > 40 ? fail("the round did not start from the card selection") : Outcome::Wait;
     }
     if (verb == "new" || (verb == "spin" && w.size() > 1 && w[1] == "wheel")) {
         std::string error;

@@ -3,6 +3,7 @@
 // change: the screen, every popup and message box (title and text), the native alerts and
 // notifications the activity received. In fast mode a step's time-out counts simulated time.
 #include "BingoPlayer.h"
+#include "CollectionPlayer.h"
 #include "DoublePlayer.h"
 #include "Script.h"
 #include "SlotPlayer.h"
@@ -83,6 +84,7 @@ private:
     // "enter machine": the cabinet has been tapped, the step waits for the machine.
     bool _machineTapped = false;
     StreetPlayer _street;
+    CollectionPlayer _collections;
     WheelPlayer _wheel;
 
     std::string _screen;

@@ -2,10 +2,13 @@
 // first), background and foreground (reload after a long absence, the timed-bonus countdown, the
 // bingo round's catch-up). No Java side: the background timer is measured on the fake clock.
 #include "AppDelegate.h"
+#include "CollectionDetailScene.h"
+#include "CollectionScene.h"
 #include "BingoGameScene.h"
 #include "CardObject.h"
 #include "Button.h"
 #include "CommonLayer.h"
+#include "CardSelectScene.h"
 #include "GameLinks.h"
 #include "GameTest.h"
 #include "HttpUtil.h"
@@ -127,7 +130,11 @@ TEST_F(AppDelegateTest, LaunchLinksTheScreensThatExist) {
     EXPECT_TRUE(holdsOne<MainScene>(links.lobbyScene(2))) << "a hotel outside the list: the street";
     EXPECT_NE(dynamic_cast<SettingLayer*>(links.settingLayer()), nullptr);
     EXPECT_EQ(links.slotScene(1, 5), nullptr) << "no themes before the login";
-    EXPECT_FALSE(links.shopLayer || links.cardSelectScene || links.collectionScene || links.socialLayer);
+    EXPECT_TRUE(holdsOne<CardSelectScene>(links.cardSelectScene(1, 3)));
+    EXPECT_FALSE(links.shopLayer || links.socialLayer);
+    ASSERT_TRUE(links.collectionScene && links.collectionDetailScene);
+    EXPECT_TRUE(holdsOne<CollectionScene>(links.collectionScene()));
+    EXPECT_TRUE(holdsOne<CollectionDetailScene>(links.collectionDetailScene(TAG_LOBBY_SCENE, 1, 0)));
     EXPECT_FALSE(links.showAlert || links.endApplication || links.isFBSessionOpened || links.FBPublishFeed)
         << "the Java calls go to the activity";
 }
