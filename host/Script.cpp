@@ -217,13 +217,15 @@ wait scene LobbyScene 10
 enter machine 11
 wait scene SlotGameScene 10
 spin bonus 30
-# Back in the lobby, the bingo room Bingo Beach, its opponents' draws seeded.
+# Back in the lobby, the bingo room Bingo Beach through its card selection, its draws seeded: two
+# cards played to the round's report, which ends on the main screen.
 back
 wait scene LobbyScene 10
 enter machine 3 seed 7
-wait scene LobbyScene 10
-# Home along the street.
-back
+wait scene CardSelectScene 10
+choose cards 2
+wait scene BingoGameScene 10
+bingo play 75
 wait scene MainScene 10
 # A day passes on the local server; its lobby sync brings the daily wheel, which shows on the
 # next entry of the street (through the lobby and back). It pays what it shows.
@@ -234,11 +236,6 @@ back
 wait scene MainScene 10
 spin wheel
 wait scene MainScene
-# Bingo Beach (room 3) with two cards: the round played to its report, then the main screen.
-open bingo 3 2
-wait scene BingoGameScene 10
-bingo play 75
-wait scene MainScene 10
 stop
 )";
 }
