@@ -6,11 +6,13 @@
 #include "CollectionScene.h"
 #include "CommonLayer.h"
 #include "GameLinks.h"
+#include "LeaderboardLayer.h"
 #include "LoadingScene.h"
 #include "LobbyScene.h"
 #include "MainScene.h"
 #include "SettingLayer.h"
 #include "SlotGameScene.h"
+#include "SocialLayer.h"
 #include "StaticVars.h"
 #include "WqLib.h"
 
@@ -115,6 +117,8 @@ void AppDelegate::setLinks() {
     links.cardSelectScene = [](int hotel, int theme) { return CardSelectScene::scene(hotel, theme); };
     links.collectionScene = [] { return CollectionScene::scene(); };
     links.collectionDetailScene = [](int from, int hotel, int theme) { return CollectionDetailScene::scene(from, hotel, theme); };
+    links.socialLayer = [](int tab) -> Node* { return SocialLayer::create(static_cast<kSocialTab>(tab)); };
+    links.leaderboardLayer = [](int theme) -> Node* { return LeaderboardLayer::create(theme); };
 }
 
 void AppDelegate::initUserDefault() {

@@ -131,6 +131,16 @@ std::string check(const std::vector<std::string>& w) {
         if (!optionalSeconds(1)) return "collections [SECONDS]";
     } else if (verb == "board") {
         if (n < 2 || !isNumber(w[1]) || std::atoi(w[1].c_str()) < 1 || !optionalSeconds(2)) return "board HOTEL [SECONDS]";
+    } else if (verb == "social") {
+        if (n != 2 || (w[1] != "inbox" && w[1] != "friends" && w[1] != "invite")) return "social inbox|friends|invite";
+    } else if (verb == "collect") {
+        if (n != 1) return "collect";
+    } else if (verb == "gift") {
+        if (n != 2 || !isNumber(w[1]) || std::atoi(w[1].c_str()) < 1) return "gift N";
+    } else if (verb == "invite") {
+        if (n != 2 || w[1] != "all") return "invite all";
+    } else if (verb == "leaderboard") {
+        if (n != 2 || !isNumber(w[1]) || std::atoi(w[1].c_str()) < 1) return "leaderboard THEME";
     } else if (verb == "stop") {
         if (n != 1) return "stop";
     } else {
@@ -217,15 +227,29 @@ wait scene LobbyScene 10
 enter machine 11
 wait scene SlotGameScene 10
 spin bonus 30
-# Back in the lobby, the bingo room Bingo Beach through its card selection, its draws seeded: two
-# cards played to the round's report, which ends on the main screen.
+# Back in the lobby, the bingo room Bingo Beach: its card selection, left by its back button.
 back
 wait scene LobbyScene 10
 enter machine 3 seed 7
 wait scene CardSelectScene 10
-choose cards 2
-wait scene BingoGameScene 10
-bingo play 75
+back
+wait scene LobbyScene 10
+# The lobby's leaderboard for Golden Nile.
+leaderboard 2
+tap button btn_close.png
+# Home along the street.
+back
+wait scene MainScene 10
+# The inbox's first message collected; the collections and hotel 1's board.
+social inbox
+collect
+tap button btn_close.png
+collections
+wait scene CollectionScene 10
+board 1 30
+back
+wait scene CollectionScene 10
+back
 wait scene MainScene 10
 # A day passes on the local server; its lobby sync brings the daily wheel, which shows on the
 # next entry of the street (through the lobby and back). It pays what it shows.
@@ -236,6 +260,11 @@ back
 wait scene MainScene 10
 spin wheel
 wait scene MainScene
+# Bingo Beach (room 3) with two cards: the round played to its report, then the main screen.
+open bingo 3 2
+wait scene BingoGameScene 10
+bingo play 75
+wait scene MainScene 10
 stop
 )";
 }

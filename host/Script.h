@@ -76,8 +76,8 @@ public:
     static bool parse(const std::string& source, std::vector<Step>& steps, std::string& error);
     // The newcomer's first minutes: launch, the guest login, the main screen, a trip to the
     // background and back, along the street into the first hotel's lobby, a slot machine there
-    // spun through a win, free spins and a bonus game, back to the lobby, its bingo room through
-    // the card selection with a round played to its report (ending on the main screen), a new day.
+    // spun through a win, free spins and a bonus game, back to the lobby, its bingo room, and home;
+    // last a bingo round played to its report.
     static const char* defaultScript();
 };
 

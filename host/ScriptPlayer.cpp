@@ -183,6 +183,7 @@ ScriptPlayer::State ScriptPlayer::afterFrame() {
             _street = StreetPlayer();
             _collections = CollectionPlayer();
             _wheel.reset();
+            _social.reset();
             printLine("step " + step.text);
         } else {
             ++_stepFrames;
@@ -350,6 +351,17 @@ ScriptPlayer::Outcome ScriptPlayer::play(const Step& step) {
         return stepSeconds() > timeoutOf(step, verb == "collections" ? 1 : 2, 30)
                    ? fail(verb == "collections" ? "the collection overview did not open" : "the board did not open")
                    : Outcome::Wait;
+    }
+    if (verb == "social" || verb == "collect" || verb == "gift" || verb == "invite" || verb == "leaderboard") {
+        std::string error;
+        SocialPlayer::Progress progress = verb == "social"    ? _social.social(w[1], error)
+                                          : verb == "collect" ? _social.collect(error)
+                                          : verb == "gift"    ? _social.gift(std::atoi(w[1].c_str()), error)
+                                          : verb == "invite"  ? _social.inviteAll(error)
+                                                              : _social.leaderboard(std::atoi(w[1].c_str()), error);
+        if (progress == SocialPlayer::Progress::Fail) return fail(error);
+        if (progress == SocialPlayer::Progress::Done) return Outcome::Next;
+        return stepSeconds() > kDefaultTimeout ? fail(verb + " did not finish in time") : Outcome::Wait;
     }
     if (verb == "bet") {
         if (!SlotPlayer::runningMachine())

@@ -8,6 +8,7 @@
 #include "Script.h"
 #include "SlotPlayer.h"
 #include "StreetPlayer.h"
+#include "SocialPlayer.h"
 #include "WheelPlayer.h"
 
 #include <chrono>
@@ -86,6 +87,7 @@ private:
     StreetPlayer _street;
     CollectionPlayer _collections;
     WheelPlayer _wheel;
+    SocialPlayer _social;
 
     std::string _screen;
     std::size_t _callsSeen = 0;

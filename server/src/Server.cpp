@@ -420,6 +420,27 @@ void Server::installControl() {
         _game->forcedGrids[theme] = grid;
         response.set_content("ok", "text/plain");
     }));
+    // Puts a message in a player's inbox: "user", "type" ("gift", "reward", "response", ...),
+    // "coins", "chips", "item" (a response's item code). Answers the message id.
+    post("/_test/message", guarded([this, param](const httplib::Request&, const std::string&, const Form& form,
+                                                httplib::Response& response) {
+        std::lock_guard<std::mutex> lock(_stateMutex);
+        InboxMessage message;
+        message.userId = std::atoi(param(form, "user").c_str());
+        message.from = "0";
+        message.fromName = "Quendiro";
+        message.type = param(form, "type");
+        message.coins = std::atoi(param(form, "coins").c_str());
+        message.chips = std::atoi(param(form, "chips").c_str());
+        message.itemCode = std::atoi(param(form, "item").c_str());
+        message.message = "A present";
+        message.created = _game->now();
+        if (message.userId <= 0 || message.type.empty() || !_game->db.load(message.userId)) {
+            response.status = 400;
+            return;
+        }
+        response.set_content(std::to_string(_game->db.addMessage(message)), "text/plain");
+    }));
     _http->Get("/_test/requests", [this](const httplib::Request& request, httplib::Response& response) {
         currentUser = 0;
         if (!isLoopback(request)) {

@@ -171,6 +171,8 @@ Reply SocialHandlers::collectGift(Game& game, const Call& call) {
     JsonOut out;
     out.beginObject().result(0, "allow_ok?" + message->type + "?" + std::to_string(id) + "?" +
                                     std::to_string(message->itemCode));
+    // The whole player record, so that the client shows the server's balances.
+    PacketWriter::user(out, game, p);
     out.endObject();
     return Reply::json(out.str(), p.id);
 }

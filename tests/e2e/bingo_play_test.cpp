@@ -1,5 +1,5 @@
 // End to end: the host's default script goes on from the slot machine to a bingo round in room 3
-// with two cards (through its card selection), played to its report against the local game-server in fast mode, and the chips
+// with two cards, played to its report against the local game-server in fast mode, and the chips
 // the report's answer brings agree with the round: before - cost + chips won - card changes.
 #include "HostRun.h"
 #include "TempDir.h"
@@ -30,9 +30,9 @@ TEST(BingoPlay, DefaultScriptPlaysARoundToItsReport) {
     ASSERT_EQ(run.status, 0) << run.dump();
     const std::vector<std::string> story = {
         "scene SlotGameScene",
-        "step enter machine 3 seed 7",
-        "scene CardSelectScene",
-        "step choose cards 2",
+        "step spin wheel",
+        "step open bingo 3 2",
+        "open bingo 3 \"Bingo Beach\": 2 cards, 0 auto, cost 2 chips",
         "request BINGO_START_GAME",
         "answer BINGO_START_GAME status 0",
         "scene BingoGameScene",
@@ -42,7 +42,6 @@ TEST(BingoPlay, DefaultScriptPlaysARoundToItsReport) {
         "report: xp ",
         "report answered: status 0",
         "scene MainScene",
-        "step spin wheel",
         "end of script",
     };
     EXPECT_EQ(run.missingFromStory(story), "") << "missing, or out of order\n" << run.dump();

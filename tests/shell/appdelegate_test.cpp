@@ -12,15 +12,18 @@
 #include "GameLinks.h"
 #include "GameTest.h"
 #include "HttpUtil.h"
+#include "LeaderboardLayer.h"
 #include "LoadingScene.h"
 #include "MainScene.h"
 #include "NodeLookup.h"
 #include "SettingLayer.h"
+#include "SocialLayer.h"
 #include "StaticVars.h"
 
 #include "2d/Scene.h"
 #include "2d/TransitionFade.h"
 #include "base/Director.h"
+#include "base/RefPtr.h"
 #include "media/SpriteFrameCache.h"
 #include "platform/App.h"
 #include "platform/Audio.h"
@@ -131,10 +134,15 @@ TEST_F(AppDelegateTest, LaunchLinksTheScreensThatExist) {
     EXPECT_NE(dynamic_cast<SettingLayer*>(links.settingLayer()), nullptr);
     EXPECT_EQ(links.slotScene(1, 5), nullptr) << "no themes before the login";
     EXPECT_TRUE(holdsOne<CardSelectScene>(links.cardSelectScene(1, 3)));
-    EXPECT_FALSE(links.shopLayer || links.socialLayer);
+    EXPECT_FALSE(links.shopLayer);
     ASSERT_TRUE(links.collectionScene && links.collectionDetailScene);
     EXPECT_TRUE(holdsOne<CollectionScene>(links.collectionScene()));
     EXPECT_TRUE(holdsOne<CollectionDetailScene>(links.collectionDetailScene(TAG_LOBBY_SCENE, 1, 0)));
+    ASSERT_TRUE(links.socialLayer && links.leaderboardLayer);
+    engine::RefPtr<engine::Node> social(links.socialLayer(3003));
+    EXPECT_NE(dynamic_cast<SocialLayer*>(social.get()), nullptr);
+    engine::RefPtr<engine::Node> board(links.leaderboardLayer(1));
+    EXPECT_NE(dynamic_cast<LeaderboardLayer*>(board.get()), nullptr);
     EXPECT_FALSE(links.showAlert || links.endApplication || links.isFBSessionOpened || links.FBPublishFeed)
         << "the Java calls go to the activity";
 }
