@@ -11,6 +11,7 @@
 #include "LobbyScene.h"
 #include "MainScene.h"
 #include "SettingLayer.h"
+#include "ShopLayer.h"
 #include "SlotGameScene.h"
 #include "SocialLayer.h"
 #include "StaticVars.h"
@@ -113,6 +114,7 @@ void AppDelegate::setLinks() {
         return LobbyScene::scene(hotel);
     };
     links.settingLayer = []() -> Node* { return SettingLayer::create(); };
+    links.shopLayer = [](int tab) -> Node* { return ShopLayer::create(static_cast<kShopTab>(tab)); };
     links.slotScene = [](int theme, int columns) { return SlotGameScene::scene(theme, columns); };
     links.cardSelectScene = [](int hotel, int theme) { return CardSelectScene::scene(hotel, theme); };
     links.collectionScene = [] { return CollectionScene::scene(); };

@@ -57,7 +57,9 @@ int lowered(int value, long long by) {
 } // namespace
 
 void takeBackRoundSpending(Model::UserPacket& user, int roundCost) {
-    user.chips = lowered(user.chips, static_cast<long long>(roundCost) + StaticVars::getReward(REWARD_USED_CHIPS));
+    // Never below 0: a packet that already left the round out cannot owe it.
+    const long long spent = static_cast<long long>(roundCost) + StaticVars::getReward(REWARD_USED_CHIPS);
+    user.chips = std::max(0, lowered(user.chips, spent));
     for (const Info& info : all()) {
         const long long used = -static_cast<long long>(std::min(0, StaticVars::getReward(info.counter)));
         int& stock = user.*(info.stock);

@@ -4,6 +4,7 @@
 #include "GameLinks.h"
 #include "WqHttpClient.h"
 #include "WqLib.h"
+#include "base/Director.h"
 #include "base/Log.h"
 
 #include <memory>
@@ -61,6 +62,19 @@ const RequestRoute* routeOf(REQUEST::RequestType type) {
 void send(const HttpUtil::Callback& callback, const std::string& params, REQUEST::RequestType type, int timeout,
           bool tied, std::weak_ptr<void> life) {
     std::string path = HttpUtil::getURI(type);
+    if (type == REQUEST::STORE_PURCHASE) {
+        // Type 22 only marks a store answer; posted, its path would buy keys. Refused, it still
+        // completes once, on the main thread, as a failed transfer does.
+        engine::log("HttpUtil: request type %d is never sent", static_cast<int>(type));
+        engine::Director::getInstance()->runOnMainThread([callback, tied, life] {
+            auto* response = new Model::ResponseData();
+            if ((tied && life.expired()) || !callback)
+                releaseResponseData(response);
+            else
+                callback(response);
+        });
+        return;
+    }
     auto completion = [callback, tied, life, path](WqURLRequest* request) {
         Model::ResponseData* response = HttpUtil::makeResponse(request);
         if (tied && life.expired()) {

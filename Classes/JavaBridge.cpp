@@ -10,6 +10,7 @@
 #include "platform/Settings.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -344,13 +345,22 @@ void java_testMethod(const JavaStringCallback& callback) {
 
 bool java_purchase(const std::string& productId, int userId, const JavaStringCallback& callback) {
     engine::log("java_purchase");
-    std::unique_ptr<StringHandle> handle(new StringHandle(callback));
+    // The shop waits for exactly one answer: a purchase that throws answers "error" itself, and
+    // whatever Java might still hand back for it afterwards is dropped.
+    auto answered = std::make_shared<bool>(false);
+    JavaStringCallback once = [answered, callback](const std::string& answer) {
+        if (*answered) return;
+        *answered = true;
+        if (callback) callback(answer);
+    };
+    std::unique_ptr<StringHandle> handle(new StringHandle(once));
     JniMethodInfo m;
     if (!findMethod(m, "purchase", "(Ljava/lang/String;IJ)V")) return false;
     JavaString jproduct(m.env, productId);
     jvalue args[] = {jv(jproduct.get()), jv(static_cast<jint>(userId)), jv(toJava(handle.release()))};
     m.env->CallStaticVoidMethodA(m.classID, m.methodID, args);
-    threw(m.env, "purchase");
+    if (threw(m.env, "purchase"))
+        engine::Director::getInstance()->runOnMainThread([once] { once("error"); });
     return true;
 }
 
@@ -549,6 +559,11 @@ JNIEXPORT void JNICALL Java_com_brenmoorinteractive_AppActivity_nativeSetUserDef
 JNIEXPORT void JNICALL Java_com_brenmoorinteractive_AppActivity_nativeSavePaylogCache(JNIEnv* env, jclass,
                                                                                      jstring log) {
     std::string copy = copyString(env, log);
+    // Called by a purchase on the main thread, the log is written before Java posts anything.
+    if (engine::Director::getInstance()->isMainThread()) {
+        WqLib::savePaylogCache(copy);
+        return;
+    }
     engine::Director::getInstance()->runOnMainThread([copy] { WqLib::savePaylogCache(copy); });
 }
 

@@ -141,6 +141,13 @@ std::string check(const std::vector<std::string>& w) {
         if (n != 2 || w[1] != "all") return "invite all";
     } else if (verb == "leaderboard") {
         if (n != 2 || !isNumber(w[1]) || std::atoi(w[1].c_str()) < 1) return "leaderboard THEME";
+    } else if (verb == "shop") {
+        static const std::set<std::string> tabs = {"coins", "chips", "items", "keys"};
+        if (n != 2 || !tabs.count(w[1])) return "shop coins|chips|items|keys";
+    } else if (verb == "buy") {
+        if (n < 2 || !isNumber(w[1]) || std::atoi(w[1].c_str()) < 1 || !optionalSeconds(2)) return "buy N [SECONDS]";
+    } else if (verb == "close") {
+        if (n != 1) return "close";
     } else if (verb == "stop") {
         if (n != 1) return "stop";
     } else {
@@ -194,6 +201,15 @@ expect coins > 0
 background 30
 pause 1
 wait scene MainScene
+# The shop: a coin pack bought through the store, then a key pack paid in coins.
+shop coins
+buy 2
+expect coins > 100000
+close
+shop keys
+buy 1
+expect keys > 0
+close
 # Along the street to the Sunrise Hotel and into its lobby (its pack comes first).
 street 1
 enter hotel 1

@@ -184,6 +184,7 @@ ScriptPlayer::State ScriptPlayer::afterFrame() {
             _collections = CollectionPlayer();
             _wheel.reset();
             _social.reset();
+            _shop.reset();
             printLine("step " + step.text);
         } else {
             ++_stepFrames;
@@ -320,6 +321,16 @@ ScriptPlayer::Outcome ScriptPlayer::play(const Step& step) {
             return fail("the machine did not open");
         }
         return stepSeconds() > timeout ? fail("the machine did not open in time") : Outcome::Wait;
+    }
+    if (verb == "shop" || verb == "buy" || verb == "close") {
+        std::string error;
+        ShopPlayer::Progress progress = verb == "shop"  ? _shop.open(w[1], error)
+                                        : verb == "buy" ? _shop.buy(std::atoi(w[1].c_str()), error)
+                                                        : _shop.close(error);
+        if (progress == ShopPlayer::Progress::Fail) return fail(error);
+        if (progress == ShopPlayer::Progress::Done) return Outcome::Next;
+        return stepSeconds() > timeoutOf(step, 2, kDefaultTimeout) ? fail("the shop did not answer in time")
+                                                                   : Outcome::Wait;
     }
     if (verb == "back") {
         Button* back = LobbyPlayer::backButton();

@@ -9,6 +9,7 @@
 #include "SlotPlayer.h"
 #include "StreetPlayer.h"
 #include "SocialPlayer.h"
+#include "ShopPlayer.h"
 #include "WheelPlayer.h"
 
 #include <chrono>
@@ -88,6 +89,7 @@ private:
     CollectionPlayer _collections;
     WheelPlayer _wheel;
     SocialPlayer _social;
+    ShopPlayer _shop;
 
     std::string _screen;
     std::size_t _callsSeen = 0;

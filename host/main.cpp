@@ -179,7 +179,13 @@ int main(int argc, char** argv) {
 
     host::ScriptPlayer player(steps, java, g_proxy, *app, options.fast);
     player.setDeviceSeed(options.seed);
-    if (options.server.empty()) player.setLocalServer(g_server.baseURL());
+    if (options.server.empty()) {
+        player.setLocalServer(g_server.baseURL());
+        // Coin and chip packs go through the stand-in store's leg to the local server.
+        const std::string base = g_server.baseURL();
+        const std::size_t path = base.find('/', base.find("//") + 2);
+        java.setString("storeAddress", base.substr(0, path) + "/_test/store");
+    }
     g_player = &player;
     auto started = std::chrono::steady_clock::now();
     g_started = started;

@@ -152,6 +152,8 @@ bool Database::open(const std::string& path, std::string& error) {
                    "  PRIMARY KEY (user_id, reward_id));"
                    "CREATE TABLE IF NOT EXISTS purchases (id INTEGER PRIMARY KEY AUTOINCREMENT, user_id INTEGER, "
                    "  product_id TEXT, order_id TEXT, price INTEGER, quantity INTEGER, time INTEGER);"
+                   // A store order is credited once: by the store's leg or the paylog re-send.
+                   "CREATE UNIQUE INDEX IF NOT EXISTS purchases_order ON purchases (order_id) WHERE order_id <> '';"
                    "CREATE TABLE IF NOT EXISTS paylogs (id INTEGER PRIMARY KEY AUTOINCREMENT, text TEXT, "
                    "  time INTEGER);");
     // A database made before a column was added gets it now, empty.

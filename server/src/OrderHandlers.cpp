@@ -74,7 +74,9 @@ Reply OrderHandlers::storePurchase(Game& game, const Call& call) {
     auto product = call.form.find("product_id");
     auto order = call.form.find("order_id");
     const std::string orderId = order == call.form.end() ? "" : order->second;
-    if (!orderId.empty() && game.db.orderCredited(orderId)) return PacketWriter::userAnswer(game, *player);
+    // Without an order id a purchase could not be told from its re-sent log: refused.
+    if (orderId.empty()) return Reply::refuse("no_order_id", player->id);
+    if (game.db.orderCredited(orderId)) return PacketWriter::userAnswer(game, *player);
     if (product == call.form.end() || !game.creditStoreProduct(*player, product->second, orderId))
         return Reply::refuse("unknown_product", player->id);
     if (!game.db.save(*player)) return Reply::refuse("database_error", player->id);

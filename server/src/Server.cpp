@@ -456,16 +456,11 @@ void Server::installControl() {
     }));
     // Stands in for the store's server leg: credits a coin or chip pack and returns the complete
     // answer that the store hands to the client.
+    // Armed failures of "/_test/store" apply: a failing answer before crediting, a closed one after.
     post("/_test/store", guarded([this](const httplib::Request&, const std::string& body, const Form&,
                                       httplib::Response& response) {
         static const Route store{"/_test/store", "", false, OrderHandlers::storePurchase};
-        Call call;
-        call.path = store.path;
-        call.rawBody = body;
-        call.form = Call::parseForm(body);
-        Reply reply = execute(store, call);
-        currentUser = reply.userId;
-        response.set_content(reply.body, kJson);
+        serveRoute(store, body, response);
     }));
 }
 

@@ -18,6 +18,7 @@
 #include "NodeLookup.h"
 #include "SettingLayer.h"
 #include "SocialLayer.h"
+#include "ShopLayer.h"
 #include "StaticVars.h"
 
 #include "2d/Scene.h"
@@ -134,7 +135,6 @@ TEST_F(AppDelegateTest, LaunchLinksTheScreensThatExist) {
     EXPECT_NE(dynamic_cast<SettingLayer*>(links.settingLayer()), nullptr);
     EXPECT_EQ(links.slotScene(1, 5), nullptr) << "no themes before the login";
     EXPECT_TRUE(holdsOne<CardSelectScene>(links.cardSelectScene(1, 3)));
-    EXPECT_FALSE(links.shopLayer);
     ASSERT_TRUE(links.collectionScene && links.collectionDetailScene);
     EXPECT_TRUE(holdsOne<CollectionScene>(links.collectionScene()));
     EXPECT_TRUE(holdsOne<CollectionDetailScene>(links.collectionDetailScene(TAG_LOBBY_SCENE, 1, 0)));
@@ -143,6 +143,7 @@ TEST_F(AppDelegateTest, LaunchLinksTheScreensThatExist) {
     EXPECT_NE(dynamic_cast<SocialLayer*>(social.get()), nullptr);
     engine::RefPtr<engine::Node> board(links.leaderboardLayer(1));
     EXPECT_NE(dynamic_cast<LeaderboardLayer*>(board.get()), nullptr);
+    EXPECT_NE(dynamic_cast<ShopLayer*>(links.shopLayer(SHOP_TAB_KEYS)), nullptr);
     EXPECT_FALSE(links.showAlert || links.endApplication || links.isFBSessionOpened || links.FBPublishFeed)
         << "the Java calls go to the activity";
 }

@@ -40,6 +40,8 @@ int ScriptedTransport::typeOfUrl(const std::string& url) {
     int best = -1;
     std::size_t bestLength = 0;
     for (int type = 0; type < kRequestTypes; ++type) {
+        // A store answer's type shares the key order's path but is never sent.
+        if (type == REQUEST::STORE_PURCHASE) continue;
         std::string uri = HttpUtil::getURI(static_cast<REQUEST::RequestType>(type));
         if (uri.empty() || uri.size() <= bestLength || path.size() < uri.size()) continue;
         if (path.compare(path.size() - uri.size(), uri.size(), uri) == 0) {

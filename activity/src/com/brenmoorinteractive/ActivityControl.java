@@ -44,6 +44,10 @@ public final class ActivityControl {
     public static volatile String purchaseLog;
     /** When true (and a log is set), the log is removed from the cache again before the answer. */
     public static volatile boolean purchaseLogTaken;
+    /** The purchase throws: 0 never, 1 before handing its callback back (held), 2 after answering. */
+    public static volatile int purchaseThrows;
+    /** The store's server leg ("http://host:port/_test/store"); null: the preset answer above. */
+    public static volatile String storeAddress;
 
     /** Written through nativeSetIntegerValue before isNetworkReachable returns. */
     public static volatile int reachable;
@@ -92,6 +96,8 @@ public final class ActivityControl {
         purchaseAnswer = "error";
         purchaseLog = null;
         purchaseLogTaken = false;
+        purchaseThrows = 0;
+        storeAddress = null;
         reachable = 1;
         preloadDelayMillis = 0;
         preloadHeld = false;
@@ -184,6 +190,11 @@ public final class ActivityControl {
         });
     }
 
+    /** Keeps a handle as HOLD would, for takeHeldHandles. */
+    static void holdHandle(long handle) {
+        heldHandles.add(handle);
+    }
+
     static void handBackStringCallback(final long handle, final String text) {
         handBack(handle, new Runnable() {
             public void run() {
@@ -208,6 +219,64 @@ public final class ActivityControl {
             default:
                 heldHandles.add(handle);
         }
+    }
+
+    private static final java.util.concurrent.atomic.AtomicLong orderCounter = new java.util.concurrent.atomic.AtomicLong();
+
+    /**
+     * The store's leg: a new order id, its log in the native cache (written before anything is
+     * posted), the log posted to the store address, the cached copy dropped only after an answer
+     * 200 with status 0, which is handed back; anything else hands back "error" and keeps the log
+     * for the next start's re-send.
+     */
+    static void purchaseThroughStore(String productId, int userId, final long handle, final String address) {
+        final String orderId = "GPA." + System.nanoTime() + "." + orderCounter.incrementAndGet();
+        final String log = "user_id=" + userId + "&product_id=" + productId + "&order_id=" + orderId;
+        AppActivity.nativeSavePaylogCache(log);
+        spawn(new Runnable() {
+            public void run() {
+                String answer = "error";
+                try {
+                    java.net.HttpURLConnection connection =
+                        (java.net.HttpURLConnection) new java.net.URL(address).openConnection();
+                    connection.setConnectTimeout(15000);
+                    connection.setReadTimeout(30000);
+                    connection.setDoOutput(true);
+                    connection.setRequestMethod("POST");
+                    connection.setRequestProperty("Content-Type", "application/x-www-form-urlencoded");
+                    byte[] body = log.getBytes("UTF-8");
+                    connection.setFixedLengthStreamingMode(body.length);
+                    java.io.OutputStream out = connection.getOutputStream();
+                    out.write(body);
+                    out.close();
+                    if (connection.getResponseCode() == 200) {
+                        java.io.InputStream in = connection.getInputStream();
+                        java.io.ByteArrayOutputStream bytes = new java.io.ByteArrayOutputStream();
+                        byte[] buffer = new byte[4096];
+                        for (int n; (n = in.read(buffer)) > 0;) bytes.write(buffer, 0, n);
+                        in.close();
+                        // A connection dropped part-way through the answer is no answer.
+                        long announced = connection.getContentLengthLong();
+                        String text = bytes.toString("UTF-8");
+                        if ((announced < 0 || announced == bytes.size()) && statusZero(text)) answer = text;
+                    }
+                    connection.disconnect();
+                } catch (Exception e) {
+                    answer = "error";
+                }
+                if (!answer.equals("error")) AppActivity.nativeRemovePaylogCache(log);
+                AppActivity.nativeExecuteWithString(handle, answer);
+            }
+        });
+    }
+
+    /** Whether a store answer's result packet has status 0. */
+    static boolean statusZero(String text) {
+        int result = text.indexOf("\"result_packet\"");
+        if (result < 0) return false;
+        java.util.regex.Matcher m =
+            java.util.regex.Pattern.compile("\"status\"\\s*:\\s*\"?(-?\\d+)\"?").matcher(text);
+        return m.find(result) && m.group(1).equals("0");
     }
 
     static void answerPurchase(final long handle) {

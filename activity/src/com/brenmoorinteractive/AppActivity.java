@@ -178,7 +178,16 @@ public class AppActivity {
     // @method purchase
     public static void purchase(String productId, int userId, long handle) {
         ActivityControl.record("purchase|" + productId + "|" + userId);
-        ActivityControl.answerPurchase(handle);
+        if (ActivityControl.purchaseThrows == 1) {
+            ActivityControl.holdHandle(handle);
+            throw new IllegalStateException("store not ready");
+        }
+        final String store = ActivityControl.storeAddress;
+        if (store != null)
+            ActivityControl.purchaseThroughStore(productId, userId, handle, store);
+        else
+            ActivityControl.answerPurchase(handle);
+        if (ActivityControl.purchaseThrows == 2) throw new IllegalStateException("store failed after answering");
     }
     // @end purchase
 
