@@ -8,8 +8,10 @@
 #include "Button.h"
 #include "CardObject.h"
 #include "CellObject.h"
+#include "GameLinks.h"
 #include "GameStyle.h"
 #include "PlayerStatusLayer.h"
+#include "PopupLayer.h"
 #include "ProtectedNumber.h"
 #include "ScissorPanel.h"
 #include "WqAutoBotManager.h"
@@ -19,6 +21,7 @@
 #include "2d/Label.h"
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
+#include "2d/TransitionFade.h"
 #include "actions/ActionInstant.h"
 #include "actions/ActionInterval.h"
 #include "base/Director.h"
@@ -46,6 +49,20 @@ const float kStartDelay = 3.0f;
 const float kArrowX = 862;
 const float kSwipeDistance = 200;
 const Color3B kGreyTint(150, 150, 150);
+
+// The theme pack's background as installed, else the copy bundled with the app.
+std::string themeBackground(int theme) {
+    const std::string installed = format("%sdata/theme%d/bg.jpg", Files::getInstance()->getWritablePath().c_str(), theme);
+    if (Files::getInstance()->isFileExist(installed)) return installed;
+    return format("theme%d/bg.jpg", theme);
+}
+
+// The network error popup is up on the screen.
+bool networkPopupShown(const Node* screen) {
+    for (const Node* child : screen->getChildren())
+        if (child->getLocalZOrder() == ZORDER_NETWORK_POPUP && dynamic_cast<const PopupLayer*>(child)) return true;
+    return false;
+}
 
 } // namespace
 
@@ -86,7 +103,7 @@ bool BingoGameScene::init(int hotel, int theme, int cardCount, int autoCount) {
 
     const float gap = getScreenGapNormalized().height;
 
-    if (Sprite* bg = BingoMedia::makePicture(format("%sdata/theme%d/bg.jpg", Files::getInstance()->getWritablePath().c_str(), _theme))) {
+    if (Sprite* bg = BingoMedia::makePicture(themeBackground(_theme))) {
         bg->setPosition(designWidth / 2, designHeight / 2);
         rootNode->addChild(bg);
     }
@@ -212,8 +229,7 @@ void BingoGameScene::onEnter() {
     if (!_botManager) {
         _botManager = WqAutoBotManager::create(this, BingoRules::bingoConfig().botCount);
         if (_botManager) {
-            const float bingoable = static_cast<float>(BingoRules::bingoConfig().bingoablePercent) * 0.01f;
-            _bingosLeft = static_cast<int>(static_cast<float>(_botManager->getTotalCardCount()) * bingoable);
+            _bingosLeft = BingoRules::bingosAllowed(_botManager->getTotalCardCount(), BingoRules::bingoConfig().bingoablePercent);
             _playerCount = _botManager->getBotCount();
         }
     }
@@ -288,7 +304,9 @@ void BingoGameScene::callNumber(float) {
     if (_isFinished) return;
     WqLib::isNetworkReachable(&_networkState);
     if (_networkState != 1) {
-        networkError();
+        // One popup, whose button restarts the game: the balls stop rather than stacking popups.
+        unschedule(&BingoGameScene::callNumber);
+        if (!networkPopupShown(this)) networkError();
         return;
     }
     if (_ballPool.empty()) {
@@ -341,6 +359,7 @@ void BingoGameScene::callNumber(float) {
 }
 
 void BingoGameScene::isCalledNumber(CardObject* card, CellObject* cell) {
+    // A finished round credits nothing more: its report is already being made.
     if (!card || !cell || _isFinished) return;
     if (std::find(_calledNumbers.begin(), _calledNumbers.end(), cell->number) == _calledNumbers.end()) return;
     const Model::ThemePacket* theme = BingoRules::themePacket(_theme);
@@ -476,4 +495,41 @@ int BingoGameScene::addPlayerBingo() {
         return _playerStatusLayer->addWinner(-1);
     }
     return ++_bingosWithoutPanel;
+}
+
+// ---- Leaving the round
+
+void BingoGameScene::menuActionBack(Node*) {
+    log("menuActionBack: _hotel: %i, _theme: %i", _hotel, _theme);
+    const auto& mainScene = GameLinks::get().mainScene;
+    Scene* next = mainScene ? mainScene() : nullptr;
+    if (!next) return;
+    if (TransitionFade* fade = TransitionFade::create(0.5f, next, Color3B::BLACK)) Director::getInstance()->replaceScene(fade);
+}
+
+void BingoGameScene::menuActionHome() {
+    // A finished round is being reported: leaving now would drop it. One popup at a time.
+    if (_isFinished || getChildByTag(TAG_HOME_POPUP)) return;
+    PopupMessage message;
+    message.title = "Return to Lobby?";
+    message.text = "You will loss all your current rewards if you leave now.";
+    // CANCLE only closes the popup; OK leaves. The round goes on behind it.
+    if (PopupLayer* popup = PopupLayer::create(nullptr, [this] { goLobby(); }, message, true, SHOP_TAB_NONE))
+        addChild(popup, ZORDER_LEVEL_UP_POPUP, TAG_HOME_POPUP);
+}
+
+void BingoGameScene::goLobby() {
+    if (_isFinished) return;
+    // The report of a round left now (its costs and the items used) goes at once, before the
+    // round's rewards are dropped.
+    sendLeftReport();
+    // The round is over for this screen: nothing credits, calls or opens the popup again.
+    _isFinished = true;
+    removeChildByTag(TAG_HOME_POPUP);
+    enableButtons(false);
+    if (_botManager) _botManager->stopBot();
+    for (CardObject* card : _cards) card->setEnable(false);
+    unscheduleAllCallbacks();
+    StaticVars::initRewardData();
+    menuActionBack(nullptr);
 }

@@ -312,9 +312,3 @@ void BingoGameScene::sendLeftReport() {
     if (_isFinished) return;
     BingoReportSender::get().send(BingoReport::text(BingoReport::left(reportRound(this))));
 }
-
-void BingoGameScene::menuActionBack(Node*) {}
-
-void BingoGameScene::menuActionHome() {}
-
-void BingoGameScene::goLobby() {}

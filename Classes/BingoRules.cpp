@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <numeric>
 
 using engine::Random;
@@ -46,6 +47,12 @@ Model::ThemePacket* themePacket(int theme) {
 int xpPerDaub(const Model::ThemePacket* theme) {
     if (!theme || theme->xpDaub.empty()) return 0;
     return theme->xpDaub.front();
+}
+
+int bingosAllowed(int opponentCards, int percent) {
+    if (opponentCards <= 0 || percent <= 0) return 0;
+    const long long allowed = static_cast<long long>(opponentCards) * percent / 100;
+    return static_cast<int>(std::max<long long>(1, std::min<long long>(allowed, std::numeric_limits<int>::max())));
 }
 
 bool isDaubItem(int item) {

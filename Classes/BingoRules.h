@@ -41,6 +41,10 @@ const Model::BingoPacket& bingoConfig();
 Model::ThemePacket* themePacket(int theme);
 // The first element of the theme's xpDaub: the XP of one credited daub (0 without one).
 int xpPerDaub(const Model::ThemePacket* theme);
+// The bingos the opponents may call in a round: their cards x percent / 100 in integers,
+// truncated, but at least 1 when both are above 0 (else the opponents could never end the round);
+// 0 for 0 % (then only the player's cards end it), and 0 for negative inputs.
+int bingosAllowed(int opponentCards, int percent);
 
 // ---- Items
 

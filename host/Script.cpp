@@ -77,6 +77,18 @@ std::string check(const std::vector<std::string>& w) {
         } else {
             return "expect request NAME | expect coins|chips|keys OP N";
         }
+    } else if (verb == "open" && n >= 2 && w[1] == "bingo") {
+        // open bingo THEME CARDS [AUTO] [seed N]
+        bool ok = n >= 4 && isNumber(w[2]) && std::atoi(w[2].c_str()) >= 1 && isNumber(w[3]) &&
+                  std::atoi(w[3].c_str()) >= 1 && std::atoi(w[3].c_str()) <= 6;
+        std::size_t i = 4;
+        if (ok && i < n && w[i] != "seed") ok = isNumber(w[i]) && std::atoi(w[i++].c_str()) >= 0;
+        if (ok && i < n) ok = w[i] == "seed" && i + 2 == n && isNumber(w[i + 1]) && std::atof(w[i + 1].c_str()) >= 0;
+        if (!ok) return "open bingo THEME CARDS [AUTO] [seed N]";
+    } else if (verb == "bingo") {
+        if (n < 2 || (w[1] != "play" && w[1] != "home") || (w[1] == "home" && n != 2) ||
+            (w[1] == "play" && (n > 3 || (n == 3 && (!isNumber(w[2]) || std::atoi(w[2].c_str()) < 1)))))
+            return "bingo play [MAXBALLS] | bingo home";
     } else if (verb == "open") {
         if (n < 3 || w[1] != "slot" || !isNumber(w[2]) || std::atoi(w[2].c_str()) < 1 || !optionalSeconds(3))
             return "open slot THEME [SECONDS]";
@@ -231,7 +243,7 @@ wait scene LobbyScene 10
 enter machine 11
 wait scene SlotGameScene 10
 spin bonus 30
-# Back in the lobby, the bingo room Bingo Beach, its opponents' draws seeded.
+# Back in the lobby, the bingo room Bingo Beach: its card selection, left by its back button.
 back
 wait scene LobbyScene 10
 enter machine 3 seed 7
@@ -264,6 +276,11 @@ back
 wait scene MainScene 10
 spin wheel
 wait scene MainScene
+# Bingo Beach (room 3) with two cards: the round played to its report, then the main screen.
+open bingo 3 2
+wait scene BingoGameScene 10
+bingo play 75
+wait scene MainScene 10
 stop
 )";
 }

@@ -46,6 +46,17 @@
 //   board HOTEL [SECONDS]              on the collection overview: pages to the hotel's tile, taps
 //                                      it and waits through its pack into its board
 //   (news and event popups on the street are printed and closed as they come)
+//   open bingo THEME CARDS [AUTO] [seed N]
+//                                      once the player is known: sends a kept round report, the
+//                                      round's start request, lowers the chips by its cost, seeds
+//                                      the device's random source (--seed unless N) and opens the
+//                                      round of CARDS cards (1 to 6), the last AUTO auto-daubed
+//   bingo play [MAXBALLS]              plays the round on screen: taps the called numbers on the
+//                                      hand cards, presses BINGO on a card with a line, uses a
+//                                      loaded power item, waits for the report's answer and closes
+//                                      the level-up popup; prints each bingo (card, ball, place),
+//                                      the end and the report; fails with no end in MAXBALLS (75)
+//   bingo home                         leaves the round through the home popup
 //   stop                               the end
 #include <string>
 #include <vector>
@@ -65,7 +76,8 @@ public:
     static bool parse(const std::string& source, std::vector<Step>& steps, std::string& error);
     // The newcomer's first minutes: launch, the guest login, the main screen, a trip to the
     // background and back, along the street into the first hotel's lobby, a slot machine there
-    // spun through a win, free spins and a bonus game, back to the lobby, its bingo room, and home.
+    // spun through a win, free spins and a bonus game, back to the lobby, its bingo room, and home;
+    // last a bingo round played to its report.
     static const char* defaultScript();
 };
 

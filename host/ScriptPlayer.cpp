@@ -60,7 +60,7 @@ bool compare(long long value, const std::string& op, long long wanted) {
 
 ScriptPlayer::ScriptPlayer(std::vector<Step> steps, ActivityLink& java, ObservingProxy& proxy, engine::App& app,
                            bool fast)
-    : _steps(std::move(steps)), _java(java), _proxy(proxy), _app(app), _fast(fast), _slot(proxy), _wheel(proxy) {}
+    : _steps(std::move(steps)), _java(java), _proxy(proxy), _app(app), _fast(fast), _slot(proxy), _bingo(proxy), _wheel(proxy) {}
 
 std::string ScriptPlayer::runningScreen() { return ScreenDriver::screenName(); }
 
@@ -178,6 +178,7 @@ ScriptPlayer::State ScriptPlayer::afterFrame() {
             _stepStart = std::chrono::steady_clock::now();
             _stepFrames = 0;
             _slotBegun = false;
+            _bingoBegun = false;
             _machineTapped = false;
             _street = StreetPlayer();
             _collections = CollectionPlayer();
@@ -240,6 +241,37 @@ ScriptPlayer::Outcome ScriptPlayer::play(const Step& step) {
             return stepSeconds() > timeoutOf(step, 3, kDefaultTimeout) ? fail("nothing to tap") : Outcome::Wait;
         tapCentre(node);
         return Outcome::Next;
+    }
+    if (verb == "open" && w[1] == "bingo") {
+        // open bingo THEME CARDS [AUTO] [seed N]
+        int autos = 0;
+        unsigned long long seed = _deviceSeed;
+        for (std::size_t i = 4; i < w.size(); ++i) {
+            if (w[i] == "seed" && i + 1 < w.size()) seed = std::strtoull(w[++i].c_str(), nullptr, 10);
+            else autos = std::atoi(w[i].c_str());
+        }
+        std::string error;
+        BingoPlayer::Progress progress =
+            _bingo.open(std::atoi(w[2].c_str()), std::atoi(w[3].c_str()), autos, seed, error);
+        if (progress == BingoPlayer::Progress::Fail) return fail(error);
+        if (progress == BingoPlayer::Progress::Done) return Outcome::Next;
+        return stepSeconds() > kDefaultTimeout * 3 ? fail("no player, no such room or no start answer yet") : Outcome::Wait;
+    }
+    if (verb == "bingo") {
+        const bool home = w[1] == "home";
+        const int maxBalls = w.size() > 2 ? std::atoi(w[2].c_str()) : 75;
+        if (!_bingoBegun) {
+            if (home) _bingo.beginHome();
+            else _bingo.beginPlay(maxBalls);
+            _bingoBegun = true;
+        }
+        // A round lasts 3 s + 5 s a ball, then its report.
+        const double limit = home ? kDefaultTimeout : 3 + 5.0 * (maxBalls + 1) + kDefaultTimeout * 3;
+        if (stepSeconds() > limit) return fail(home ? "the round was not left" : "the round stood still");
+        std::string error;
+        BingoPlayer::Progress progress = home ? _bingo.home(error) : _bingo.play(error);
+        if (progress == BingoPlayer::Progress::Fail) return fail(error);
+        return progress == BingoPlayer::Progress::Done ? Outcome::Next : Outcome::Wait;
     }
     if (verb == "open") {
         // The machine's scene replaces the running one on the next frame: the step ends once it

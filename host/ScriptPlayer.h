@@ -2,6 +2,7 @@
 // Plays a script against the running game between frames, and prints what the player would see
 // change: the screen, every popup and message box (title and text), the native alerts and
 // notifications the activity received. In fast mode a step's time-out counts simulated time.
+#include "BingoPlayer.h"
 #include "CollectionPlayer.h"
 #include "DoublePlayer.h"
 #include "Script.h"
@@ -33,6 +34,8 @@ public:
     enum class State { Running, Done, Failed };
 
     ScriptPlayer(std::vector<Step> steps, ActivityLink& java, ObservingProxy& proxy, engine::App& app, bool fast);
+    // The device's random seed of a bingo round opened without a seed of its own.
+    void setDeviceSeed(unsigned long long seed) { _deviceSeed = seed; }
 
     // Called after every frame: reports changes, then plays steps until one has to wait.
     State afterFrame();
@@ -74,6 +77,9 @@ private:
 
     SlotPlayer _slot;
     bool _slotBegun = false;
+    BingoPlayer _bingo;
+    bool _bingoBegun = false;
+    unsigned long long _deviceSeed = 0;
     DoublePlayer _double;
     // The scene an "open" step is replacing, until it has gone.
     const engine::Node* _replacing = nullptr;

@@ -178,6 +178,7 @@ int main(int argc, char** argv) {
     if (!app->onLaunch()) failToStart("launch failed");
 
     host::ScriptPlayer player(steps, java, g_proxy, *app, options.fast);
+    player.setDeviceSeed(options.seed);
     if (options.server.empty()) {
         player.setLocalServer(g_server.baseURL());
         // Coin and chip packs go through the stand-in store's leg to the local server.

@@ -36,6 +36,16 @@ TEST(Script, QuotesCommentsAndLineNumbers) {
     EXPECT_EQ(steps[1].line, 4);
 }
 
+TEST(Script, BingoStepsTakeTheirOptionalWords) {
+    std::vector<Step> steps;
+    std::string error;
+    ASSERT_TRUE(Script::parse("open bingo 3 2\nopen bingo 6 4 2\nopen bingo 6 4 seed 9\nopen bingo 6 4 1 seed 9\n"
+                              "bingo play\nbingo play 40\nbingo home\n",
+                              steps, error))
+        << error;
+    EXPECT_EQ(steps.size(), 7u);
+}
+
 // Numbers the player turns into seconds or counts must be finite and in range: "inf" once made a
 // pause whose frame count overflowed.
 TEST(Script, RefusedLinesNameTheirLine) {
@@ -57,6 +67,14 @@ TEST(Script, RefusedLinesNameTheirLine) {
         {"expect coins > 1e300", "line 2: expect coins|chips|keys OP N"},
         {"wait label \"open", "line 2: unclosed quote"},
         {"fly away", "line 2: unknown step fly"},
+        {"open bingo 3", "line 2: open bingo THEME CARDS [AUTO] [seed N]"},
+        {"open bingo 3 7", "line 2: open bingo THEME CARDS [AUTO] [seed N]"},
+        {"open bingo 3 2 seed", "line 2: open bingo THEME CARDS [AUTO] [seed N]"},
+        {"open bingo 3 2 1 seed 4 5", "line 2: open bingo THEME CARDS [AUTO] [seed N]"},
+        {"open bingo 3 2 auto", "line 2: open bingo THEME CARDS [AUTO] [seed N]"},
+        {"bingo play 0", "line 2: bingo play [MAXBALLS] | bingo home"},
+        {"bingo home now", "line 2: bingo play [MAXBALLS] | bingo home"},
+        {"bingo dance", "line 2: bingo play [MAXBALLS] | bingo home"},
     };
     for (const Case& c : cases) {
         std::vector<Step> steps;
