@@ -11,6 +11,8 @@
 #include "GameLinks.h"
 #include "GameStyle.h"
 #include "ModalLayer.h"
+#include "RewardLayer.h"
+#include "SummaryLayer.h"
 #include "WqLib.h"
 
 #include "PlayerStatusLayer.h"
@@ -32,6 +34,11 @@ using namespace engine;
 using namespace bingogame;
 
 namespace {
+
+// The summary and the reward screen over the round.
+const int kResultZOrder = 10;
+// The report's fifth figure: the keys won less the keys spent.
+const std::size_t kKeysField = 4;
 
 BingoReport::Round reportRound(const BingoGameScene* round) {
     BingoReport::Round r;
@@ -193,11 +200,31 @@ void BingoGameScene::showResult() {
     for (CardObject* card : _cards) results.push_back({card->isBingo, card->place});
     const BingoReport::Summary summary = BingoReport::summary(results, playerBingoCount(), _cardCount);
     log("showResult: bingos %i, best %i, perfect %i", summary.bingoCards, summary.best, summary.perfect ? 1 : 0);
-    // The summary and the reward screen come later; until then the result goes to the report.
-    sendResult();
+    // No bingo, or none placed 20th or better: straight to the rewards.
+    SummaryLayer* layer = summary.shown() ? SummaryLayer::create([this] { showReward(); }, summary.places,
+                                                                 summary.bingoCards, summary.perfect)
+                                          : nullptr;
+    if (layer)
+        addChild(layer, kResultZOrder);
+    else
+        showReward();
 }
 
-void BingoGameScene::showReward() { sendResult(); }
+void BingoGameScene::showReward() {
+    RewardLayer* layer = RewardLayer::create([this] { sendResult(); }, _hotel, _theme);
+    if (!layer) {
+        sendResult();
+        return;
+    }
+    // The opened chests go into the kept report at once, their keys taken off, so that a crash on
+    // the reward screen loses neither.
+    layer->chestsOpened = [this](int keysSpent) {
+        BingoReport::Fields fields = BingoReport::finished(reportRound(this));
+        fields[kKeysField] -= keysSpent;
+        BingoReportSender::get().keep(BingoReport::text(fields));
+    };
+    addChild(layer, kResultZOrder);
+}
 
 void BingoGameScene::sendResult() {
     const std::string text = BingoReport::text(BingoReport::finished(reportRound(this)));

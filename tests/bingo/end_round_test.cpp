@@ -10,6 +10,7 @@
 #include "ModalLayer.h"
 #include "NodeLookup.h"
 #include "PlayerStatusLayer.h"
+#include "ResultScreens.h"
 #include "ScriptedTransport.h"
 
 #include "platform/Settings.h"
@@ -38,6 +39,9 @@ protected:
     }
 
     std::string kept() { return BingoReportSender::get().kept(); }
+
+    // From the round's end through the summary and the rewards to the report.
+    void toReport() { ASSERT_TRUE(passResultScreens(round, frames)); }
 
     // The report the screen would send now, finished or left.
     std::string expected(bool finished) {
@@ -90,8 +94,10 @@ TEST_F(BingoEndTest, LastOpponentBingoAndLastCardMeetInOneEnd) {
     round->finishGame();
     round->autoBotCallBack(nullptr);
     round->autoBotCallBack(nullptr);
+    toReport();
     frames.advance(3.5);
     EXPECT_EQ(network.count(kFinish), 1u);
+    EXPECT_EQ(resultScreen<RewardLayer>(round), nullptr);
     EXPECT_EQ(banners(), 0);
     EXPECT_EQ(round->_bingosLeft, -1);
 }
@@ -115,8 +121,13 @@ TEST_F(BingoEndTest, EndStopsTheRoundAndReportsAfterTheBanner) {
     EXPECT_FALSE(c->cells[2]->isDaubed);
 
     frames.advance(2.3);
-    EXPECT_EQ(network.count(kFinish), 0u);
+    EXPECT_EQ(resultScreen<RewardLayer>(round), nullptr);
     frames.advance(0.15);
+    // The rewards show after the banner (no card of the player has a bingo: no summary), and the
+    // report goes once the player is through them.
+    EXPECT_NE(resultScreen<RewardLayer>(round), nullptr);
+    EXPECT_EQ(network.count(kFinish), 0u);
+    toReport();
     ASSERT_EQ(network.count(kFinish), 1u);
     EXPECT_EQ(network.requests().back().body, HttpUtil::buildBody(expected(true), REQUEST::BINGO_FINISH_GAME));
     EXPECT_EQ(kept(), expected(true));
@@ -152,7 +163,7 @@ TEST_F(BingoEndTest, StoreKeepsTheRoundLeftNowFromEntryToTheAnswer) {
     // After the finish an item count change is not a round left.
     round->keepRoundReport();
     EXPECT_EQ(kept(), expected(true));
-    frames.advance(2.5);
+    toReport();
     network.answer(kFinish, userAnswer(5, 950, 1000, 4));
     frames.step(3);
     EXPECT_EQ(kept(), "");
@@ -175,7 +186,7 @@ TEST_F(BingoEndTest, AnswerSettlesTheStore) {
     for (const Case& c : cases) {
         startRound(2);
         round->finishGame();
-        frames.advance(2.5);
+        toReport();
         // The first request and its five resends all get the case's answer, one each.
         for (int i = 0; i < 6 && network.waiting(kFinish) > 0; ++i) {
             network.answer(kFinish, c.body, c.httpStatus);
@@ -192,7 +203,7 @@ TEST_F(BingoEndTest, AnswerSettlesTheStore) {
 TEST_F(BingoEndTest, FailedReportResendsFiveTimesThenShowsTheNetworkError) {
     startRound(2);
     round->finishGame();
-    frames.advance(2.5);
+    toReport();
     for (int i = 0; i < 5; ++i) {
         network.fail(kFinish);
         frames.step(2);
@@ -211,7 +222,7 @@ TEST_F(BingoEndTest, FailedReportResendsFiveTimesThenShowsTheNetworkError) {
 TEST_F(BingoEndTest, AnswerForAGoneScreenRunsNothingOnItButSettlesTheStore) {
     startRound(2);
     round->finishGame();
-    frames.advance(2.5);
+    toReport();
     ASSERT_EQ(network.count(kFinish), 1u);
     // The screen goes (a restart) while the report is on its way.
     runScene(engine::Scene::create());
@@ -230,7 +241,7 @@ TEST_F(BingoEndTest, LevelUpShowsTheNewCardTheBonusAndTheNewHotelASecondLater) {
     addHotel(10, "Second at ten");
     startRound(2);
     round->finishGame();
-    frames.advance(2.5);
+    toReport();
     network.answer(kFinish, userAnswer(10, 1500, 66000, 6));
     frames.step(3);
     EXPECT_TRUE(played("sounds/levelup.mp3"));
@@ -284,7 +295,7 @@ TEST_F(BingoEndTest, NoLevelUpWithoutPassingTheKeptMaximumAndNoNewCardWithoutAMo
         StaticVars::s_userPacket->maxCard = 4;
         startRound(2);
         round->finishGame();
-        frames.advance(2.5);
+        toReport();
         network.answer(kFinish, userAnswer(c.level, c.exp, 99999, c.maxCard));
         frames.step(3);
         engine::Node* popup = round->getChildByTag(TAG_LEVEL_UP_POPUP);

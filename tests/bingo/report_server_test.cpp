@@ -4,6 +4,7 @@
 #include "GameServerFixture.h"
 #include "GameTest.h"
 #include "NodeLookup.h"
+#include "ResultScreens.h"
 #include "SendRequest.h"
 
 #include "BingoGameScene.h"
@@ -158,6 +159,7 @@ TEST_F(BingoReportServerTest, FinishedRoundPaysBingosAndChargesCostCardChangesAn
     useDaubItem();
     earn();
     round->finishGame();
+    ASSERT_TRUE(bingotest::passResultScreens(round, frames));
     ASSERT_TRUE(waitFor([&] { return count("/bingo/finishGame") == 1 && reportSettled(); }));
     EXPECT_EQ(kept(), "");
     const Account after = account();
@@ -192,6 +194,7 @@ TEST_F(BingoReportServerTest, FailuresOnTheReportsWayArePaidOnce) {
         server.post("/_test/requests/clear", "");
         ASSERT_TRUE(server.arm("/bingo/finishGame", "500", c.failures, c.apply ? "apply=1" : ""));
         round->finishGame();
+        ASSERT_TRUE(bingotest::passResultScreens(round, frames));
         ASSERT_TRUE(waitFor([&] { return count("/bingo/finishGame") >= 1 && reportSettled(); }, 30));
         EXPECT_EQ(count("/bingo/finishGame"), c.givesUp ? 6 : c.failures + 1);
         EXPECT_EQ(networkErrorShown(), c.givesUp);
@@ -217,6 +220,7 @@ TEST_F(BingoReportServerTest, ReportBeyondTheCapsIsRefusedAndDropped) {
     earn();
     StaticVars::increaseReward(REWARD_COINS, 10000000);
     round->finishGame();
+    ASSERT_TRUE(bingotest::passResultScreens(round, frames));
     ASSERT_TRUE(waitFor([&] { return count("/bingo/finishGame") >= 1 && reportSettled() && networkErrorShown(); }, 30));
     EXPECT_EQ(kept(), "");
     EXPECT_EQ(account().coins, before.coins);
@@ -292,6 +296,7 @@ TEST_F(BingoReportServerTest, LevelUpFromTheServersAnswerShowsTheNewCardAndTheNe
     earn();
     StaticVars::increaseReward(REWARD_XP, 100);
     round->finishGame();
+    ASSERT_TRUE(bingotest::passResultScreens(round, frames));
     ASSERT_TRUE(waitFor([&] { return round->getChildByTag(TAG_LEVEL_UP_POPUP) != nullptr; }));
     EXPECT_EQ(user()->level, 3);
     EXPECT_NE(testsupport::labelWithText(round, "Now Available!"), nullptr);
