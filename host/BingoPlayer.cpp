@@ -1,19 +1,26 @@
 #include "BingoPlayer.h"
 
+#include "RewardLayer.h"
+#include "SummaryLayer.h"
+
 #include "BingoGameScene.h"
 #include "BingoReportSender.h"
 #include "Button.h"
 #include "CardObject.h"
 #include "CellObject.h"
+#include "CollectionDetailLayer.h"
 #include "GameConstants.h"
 #include "HttpUtil.h"
 #include "Model.h"
 #include "ObservingProxy.h"
 #include "Output.h"
+#include "RewardLayer.h"
 #include "ScreenDriver.h"
 #include "ScriptPlayer.h"
 #include "StaticVars.h"
+#include "SummaryLayer.h"
 
+#include "2d/Label.h"
 #include "2d/Scene.h"
 #include "base/Director.h"
 #include "platform/Random.h"
@@ -139,7 +146,7 @@ void BingoPlayer::beginPlay(int maxBalls) {
     _maxBalls = maxBalls;
     _reportsAtStart = _proxy->answersTo("BINGO_FINISH_GAME").size();
     _bingoShown.clear();
-    _endShown = _reportShown = false;
+    _endShown = _reportShown = _summaryShown = _chestsTried = false;
     _waitFrames = _popupFrames = 0;
     const std::vector<std::string> seen = _proxy->requestsSeen();
     _reportsSent = static_cast<std::size_t>(std::count(seen.begin(), seen.end(), "BINGO_FINISH_GAME"));
@@ -208,6 +215,58 @@ bool BingoPlayer::act(BingoGameScene* round) {
     return false;
 }
 
+bool BingoPlayer::playResultScreens(BingoGameScene* round) {
+    SummaryLayer* summary = nullptr;
+    RewardLayer* reward = nullptr;
+    for (Node* child : round->getChildren()) {
+        if (!summary) summary = dynamic_cast<SummaryLayer*>(child);
+        if (!reward) reward = dynamic_cast<RewardLayer*>(child);
+    }
+    if (!summary && !reward) return false;
+    if (++_popupFrames < kReadFrames) return true;
+    if (summary) {
+        if (!_summaryShown) {
+            _summaryShown = true;
+            printLine("summary shown: CONTINUE");
+        }
+        if (ScreenDriver::pressable(summary->continueButton)) {
+            ScreenDriver::tap(summary->continueButton);
+            _popupFrames = 0;
+        }
+        return true;
+    }
+    if (reward->needKeysPopup) {
+        if (engine::Label* cancel = ScreenDriver::label("CANCLE", reward->needKeysPopup)) {
+            printLine("rewards: not enough keys for the chests, CANCLE");
+            ScreenDriver::tap(cancel->getParent());
+            _popupFrames = 0;
+        }
+        return true;
+    }
+    if (auto* item = dynamic_cast<CollectionDetailLayer*>(reward->getChildByTag(TAG_COLLECTION_DETAIL_LAYER))) {
+        // A chest's collection item: its popup is closed first.
+        if (ScreenDriver::pressable(item->closeButton)) {
+            printLine("rewards: collection item found, closed");
+            ScreenDriver::tap(item->closeButton);
+            _popupFrames = 0;
+        }
+        return true;
+    }
+    if (!_chestsTried && ScreenDriver::pressable(reward->openAllButton)) {
+        _chestsTried = true;
+        printLine("rewards: OPEN ALL");
+        ScreenDriver::tap(reward->openAllButton);
+        _popupFrames = 0;
+        return true;
+    }
+    if (ScreenDriver::pressable(reward->continueButton)) {
+        printLine("rewards: CONTINUE");
+        ScreenDriver::tap(reward->continueButton);
+        _popupFrames = 0;
+    }
+    return true;
+}
+
 BingoPlayer::Progress BingoPlayer::play(std::string& error) {
     BingoGameScene* round = runningRound();
     if (!_round) {
@@ -263,6 +322,9 @@ BingoPlayer::Progress BingoPlayer::play(std::string& error) {
                     static_cast<int>(round->_calledNumbers.size()), daubs, bingos, round->_cardCount,
                     std::max(0, round->_bingosLeft));
     }
+    // The summary's CONTINUE, then the reward screen: OPEN ALL (CANCLE when the keys fall short),
+    // then CONTINUE, which sends the report.
+    if (playResultScreens(round)) return Progress::Wait;
     // After the report: the level-up popup's "Back to Game".
     if (Node* levelUp = ScreenDriver::popup(TAG_LEVEL_UP_POPUP, round)) {
         if (++_popupFrames < kReadFrames) return Progress::Wait;

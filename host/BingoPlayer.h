@@ -43,6 +43,8 @@ private:
     // One act of the player on the running round; true when it tapped something.
     bool act(BingoGameScene* round);
     void reportBingos(BingoGameScene* round);
+    // The summary and the reward screen after the round's end; true while one is up.
+    bool playResultScreens(BingoGameScene* round);
 
     const ObservingProxy* _proxy;
     int _roundsPlayed = 0;
@@ -64,6 +66,9 @@ private:
     std::vector<bool> _bingoShown;
     bool _endShown = false;
     bool _reportShown = false;
+    bool _summaryShown = false;
+    // OPEN ALL is pressed once; a shortage of keys is answered with CANCLE.
+    bool _chestsTried = false;
     long _waitFrames = 0;
     long _popupFrames = 0;
     // The round's counters as the report takes them: read every frame until the report is sent.
