@@ -501,8 +501,9 @@ int BingoGameScene::addPlayerBingo() {
 
 void BingoGameScene::menuActionBack(Node*) {
     log("menuActionBack: _hotel: %i, _theme: %i", _hotel, _theme);
-    const auto& mainScene = GameLinks::get().mainScene;
-    Scene* next = mainScene ? mainScene() : nullptr;
+    // Back to the room's card selection; without one the round stays on screen.
+    const auto& cardSelect = GameLinks::get().cardSelectScene;
+    Scene* next = cardSelect ? cardSelect(_hotel, _theme) : nullptr;
     if (!next) return;
     if (TransitionFade* fade = TransitionFade::create(0.5f, next, Color3B::BLACK)) Director::getInstance()->replaceScene(fade);
 }

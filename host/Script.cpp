@@ -280,6 +280,11 @@ wait scene MainScene
 open bingo 3 2
 wait scene BingoGameScene 10
 bingo play 75
+# The round's report answered, back at its card selection; back to the lobby and the street.
+wait scene CardSelectScene 10
+back
+wait scene LobbyScene 10
+back
 wait scene MainScene 10
 stop
 )";

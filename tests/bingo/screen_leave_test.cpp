@@ -1,4 +1,4 @@
-// Leaving a round: the home button's popup, its CANCLE and OK, the way back to the main screen,
+// Leaving a round: the home button's popup, its CANCLE and OK, the way back to the card selection,
 // and a finished round that neither the home button nor the popup's OK can drop.
 #include "BingoFixture.h"
 
@@ -24,10 +24,11 @@ protected:
         BingoRoundTest::SetUp();
         // The report of a round left goes to the scripted network, never out of the process.
         useScriptedNetwork();
-        GameLinks::get().mainScene = [this] {
-            ++mainScenes;
-            mainScene = Scene::create();
-            return mainScene;
+        // The way back leads to the room's card selection.
+        GameLinks::get().cardSelectScene = [this](int, int) {
+            ++backScenes;
+            backScene = Scene::create();
+            return backScene;
         };
     }
 
@@ -54,8 +55,8 @@ protected:
         StaticVars::increaseReward(REWARD_KEYS, 2);
     }
 
-    int mainScenes = 0;
-    Scene* mainScene = nullptr;
+    int backScenes = 0;
+    Scene* backScene = nullptr;
 };
 
 TEST_F(BingoLeave, TheHomeButtonAsksFirstAndCancleLetsTheRoundGoOn) {
@@ -81,7 +82,7 @@ TEST_F(BingoLeave, TheHomeButtonAsksFirstAndCancleLetsTheRoundGoOn) {
     touches.tapNode(ScreenDriver::button(popup, "ui/btn_b.png"));
     frames.advance(0.5);
     EXPECT_EQ(homePopup(), nullptr);
-    EXPECT_EQ(mainScenes, 0);
+    EXPECT_EQ(backScenes, 0);
     EXPECT_EQ(reward(REWARD_XP), 12) << "CANCLE keeps the round's rewards";
     frames.advance(5);
     EXPECT_EQ(round->_calledNumbers.size(), 3u);
@@ -104,11 +105,11 @@ TEST_F(BingoLeave, OkDropsTheRoundsRewardsStopsItAndFadesToTheMainScreen) {
     for (Button* button : round->_buttons) EXPECT_FALSE(button->getEnable());
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(card(i)->bingoButton->getEnable());
     EXPECT_FALSE(round->isScheduled(&BingoGameScene::callNumber));
-    EXPECT_EQ(mainScenes, 1);
+    EXPECT_EQ(backScenes, 1);
     auto* fade = dynamic_cast<TransitionFade*>(Director::getInstance()->getRunningScene());
-    ASSERT_NE(fade, nullptr) << "a fade to the main screen";
+    ASSERT_NE(fade, nullptr) << "a fade to the card selection";
     EXPECT_FLOAT_EQ(fade->getDuration(), 0.5f);
-    EXPECT_EQ(fade->getInScene(), mainScene);
+    EXPECT_EQ(fade->getInScene(), backScene);
 
     // Nothing more happens on the way out: no ball, no credit, no second way out.
     const std::size_t balls = round->_calledNumbers.size();
@@ -116,9 +117,9 @@ TEST_F(BingoLeave, OkDropsTheRoundsRewardsStopsItAndFadesToTheMainScreen) {
     EXPECT_EQ(round->_calledNumbers.size(), balls);
     round->goLobby();
     round->menuActionHome();
-    EXPECT_EQ(mainScenes, 1);
+    EXPECT_EQ(backScenes, 1);
     frames.advance(1);
-    EXPECT_EQ(Director::getInstance()->getRunningScene(), mainScene);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), backScene);
 }
 
 // The report's eighteen figures.
@@ -161,8 +162,8 @@ TEST_F(BingoLeave, OkSendsTheReportOfTheRoundLeftAtOnceWithItsCostsOnly) {
     EXPECT_FALSE(BingoReportSender::get().hasKept());
 }
 
-TEST_F(BingoLeave, WithoutAMainScreenTheRoundStaysOnScreen) {
-    GameLinks::get().mainScene = nullptr;
+TEST_F(BingoLeave, WithoutACardSelectionTheRoundStaysOnScreen) {
+    GameLinks::get().cardSelectScene = nullptr;
     openRound(2);
     round->menuActionBack(nullptr);
     frames.step();
@@ -182,7 +183,7 @@ TEST_F(BingoLeave, AFinishedRoundKeepsItsRewardsWhateverButtonsTheCatchUpTurnsOn
     round->goLobby();
     EXPECT_EQ(reward(REWARD_XP), 12);
     EXPECT_EQ(reward(REWARD_CHIPS), 30);
-    EXPECT_EQ(mainScenes, 0);
+    EXPECT_EQ(backScenes, 0);
 }
 
 TEST_F(BingoLeave, AFinishedRoundCreditsNoMoreDaubs) {

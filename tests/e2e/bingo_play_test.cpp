@@ -41,6 +41,8 @@ TEST(BingoPlay, DefaultScriptPlaysARoundToItsReport) {
         "request BINGO_FINISH_GAME",
         "report: xp ",
         "report answered: status 0",
+        "scene CardSelectScene",
+        "scene LobbyScene",
         "scene MainScene",
         "end of script",
     };
@@ -81,7 +83,7 @@ TEST(BingoPlay, TheHomePopupLeavesTheRoundForTheMainScreen) {
     const std::string script = dir.path() + "home.txt";
     std::ofstream(script) << "wait label \"Guest Login\" 30\nalerts first\ntap label \"Guest Login\"\n"
                              "wait scene MainScene 30\nopen bingo 3 1 seed 5\nwait scene BingoGameScene 10\n"
-                             "pause 4\nbingo home\nwait scene MainScene 10\nstop\n";
+                             "pause 4\nbingo home\nwait scene CardSelectScene 10\nstop\n";
     HostRun run = HostRun::run(GAME_HOST_PATH, "--script " + script);
     ASSERT_EQ(run.status, 0) << run.dump();
     const std::vector<std::string> story = {
@@ -89,7 +91,7 @@ TEST(BingoPlay, TheHomePopupLeavesTheRoundForTheMainScreen) {
         "scene BingoGameScene",
         "step bingo home",
         "popup 1997 \"Return to Lobby?\" \"You will loss all your current rewards if you leave now.\" [OK] [CANCLE]",
-        "scene MainScene",
+        "scene CardSelectScene",
         "end of script",
     };
     EXPECT_EQ(run.missingFromStory(story), "") << "missing, or out of order\n" << run.dump();
