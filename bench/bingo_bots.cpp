@@ -24,6 +24,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "SizeList.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -132,35 +134,10 @@ void BM_BingoBots(benchmark::State& state) {
     Clock::useFakeClock(false);
 }
 
-// The card counts of --cards=N[,M…], removed from the arguments; 10, 100 and 600 when absent.
-std::vector<int> cardCounts(int* argc, char** argv) {
-    std::vector<int> counts;
-    int kept = 1;
-    for (int i = 1; i < *argc; ++i) {
-        if (std::strncmp(argv[i], "--cards=", 8) != 0) {
-            argv[kept++] = argv[i];
-            continue;
-        }
-        for (const char* p = argv[i] + 8; *p;) {
-            char* end = nullptr;
-            long n = std::strtol(p, &end, 10);
-            if (end == p || n <= 0 || n > 100000 || n % kCardsPerOpponent != 0) {
-                std::fprintf(stderr, "bingo_bots: bad --cards value '%s' (even counts)\n", argv[i] + 8);
-                std::exit(2);
-            }
-            counts.push_back(static_cast<int>(n));
-            p = *end == ',' ? end + 1 : end;
-        }
-    }
-    *argc = kept;
-    if (counts.empty()) counts = {10, 100, 600};
-    return counts;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<int> counts = cardCounts(&argc, argv);
+    std::vector<int> counts = bench::takeSizes(&argc, argv, "--cards=", 100000, kCardsPerOpponent, {10, 100, 600}, "bingo_bots");
     auto* bm = benchmark::RegisterBenchmark("BM_BingoBots", BM_BingoBots);
     for (int n : counts) bm->Arg(n);
     bm->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -17,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "SizeList.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,35 +88,10 @@ void BM_EngineFrame(benchmark::State& state) {
     director->reset();
 }
 
-// The node counts of --nodes=N[,M…], removed from the arguments; the four sizes when absent.
-std::vector<int> nodeCounts(int* argc, char** argv) {
-    std::vector<int> counts;
-    int kept = 1;
-    for (int i = 1; i < *argc; ++i) {
-        if (std::strncmp(argv[i], "--nodes=", 8) != 0) {
-            argv[kept++] = argv[i];
-            continue;
-        }
-        for (const char* p = argv[i] + 8; *p;) {
-            char* end = nullptr;
-            long n = std::strtol(p, &end, 10);
-            if (end == p || n <= 0 || n > 10000000) {
-                std::fprintf(stderr, "engine_frame: bad --nodes value '%s'\n", argv[i] + 8);
-                std::exit(2);
-            }
-            counts.push_back(static_cast<int>(n));
-            p = *end == ',' ? end + 1 : end;
-        }
-    }
-    *argc = kept;
-    if (counts.empty()) counts = {500, kReferenceNodes, 8000, 32000};
-    return counts;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<int> counts = nodeCounts(&argc, argv);
+    std::vector<int> counts = bench::takeSizes(&argc, argv, "--nodes=", 10000000, 1, {500, kReferenceNodes, 8000, 32000}, "engine_frame");
     auto* bm = benchmark::RegisterBenchmark("BM_EngineFrame", BM_EngineFrame);
     for (int n : counts) bm->Arg(n);
     bm->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

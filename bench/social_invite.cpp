@@ -3,19 +3,16 @@
 // Goal: a frame within 1 ms.
 #include "CommonLayer.h"
 #include "GameLinks.h"
-#include "HttpUtil.h"
 #include "Model.h"
 #include "SocialLayer.h"
 #include "StaticVars.h"
 
 #include "2d/Scene.h"
 #include "base/Director.h"
-#include "base/Log.h"
-#include "platform/Files.h"
-#include "platform/Random.h"
-#include "render/GLView.h"
 
 #include <benchmark/benchmark.h>
+
+#include "HeadlessGame.h"
 
 #include <cstdio>
 #include <string>
@@ -28,15 +25,7 @@ namespace {
 SocialLayer* popup = nullptr;
 
 void setUp() {
-    Log::setEcho(false);
-    Director* director = Director::getInstance();
-    director->setMainThread();
-    GLView* view = GLView::create("Quendiro");
-    view->setFrameSize(1136, 640);
-    director->setOpenGLView(view);
-    Files::getInstance()->setSearchPaths({std::string(BENCH_ASSETS_DIR) + "/"});
-    Random::seed(7);
-    HttpUtil::setBaseAddress("http://127.0.0.1:9/zuzazadiduzedi");
+    Director* director = bench::startHeadlessGame();
     StaticVars::reset();
     auto* user = new Model::UserPacket();
     user->userId = 1;

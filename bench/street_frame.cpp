@@ -1,19 +1,16 @@
 // One Director::step of the main screen's street: twelve hotels with their buildings, signs and
 // window lights, 26 cars on the road and the winners ticker running through ten texts.
 // Goal: a frame within 1 ms.
-#include "HttpUtil.h"
 #include "MainScene.h"
 #include "Model.h"
 #include "StaticVars.h"
 
 #include "2d/Scene.h"
 #include "base/Director.h"
-#include "base/Log.h"
-#include "platform/Files.h"
-#include "platform/Random.h"
-#include "render/GLView.h"
 
 #include <benchmark/benchmark.h>
+
+#include "HeadlessGame.h"
 
 #include <cstdio>
 #include <string>
@@ -50,16 +47,8 @@ void fillGameState() {
 }
 
 void BM_StreetFrame(benchmark::State& state) {
-    Log::setEcho(false);
-    Director* director = Director::getInstance();
-    director->setMainThread();
-    GLView* view = GLView::create("Quendiro");
-    view->setFrameSize(1136, 640);
-    director->setOpenGLView(view);
-    Files::getInstance()->setSearchPaths({std::string(BENCH_ASSETS_DIR) + "/"});
-    Random::seed(7);
-    // Nothing listens there: the lobby sync fails at once.
-    HttpUtil::setBaseAddress("http://127.0.0.1:9/zuzazadiduzedi");
+    // Nothing listens at its server address: the lobby sync fails at once.
+    Director* director = bench::startHeadlessGame();
     fillGameState();
 
     Scene* scene = MainScene::scene();
