@@ -139,6 +139,17 @@ void showBadge(Node* badge, int count) {
     }
 }
 
+void refreshAfterCollect(int hotel, Label* rewardCountLabel, Button*& collectButton) {
+    if (rewardCountLabel) rewardCountLabel->setString(itos(StaticVars::getCollectionRewardedCount(hotel)));
+    if (!collectButton) return;
+    if (StaticVars::getCollectionCompletionCount(hotel) > 0) {
+        collectButton->setEnable(true);
+    } else {
+        collectButton->removeFromParentAndCleanup(true);
+        collectButton = nullptr;
+    }
+}
+
 void setFrame(Sprite* sprite, const std::string& name) {
     if (!sprite) return;
     if (SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) sprite->setSpriteFrame(frame);

@@ -44,6 +44,9 @@ Button* addCollectButton(engine::Node* board, int hotel, const Button::Callback&
 engine::Sprite* addBadge(engine::Node* board, engine::Node* item, int count);
 // Shows the badge and its label with the count.
 void showBadge(engine::Node* badge, int count);
+// After a set's reward was collected: the reward count shows the hotel's rewarded sets, and the
+// collect button stays (on) while another set is complete, else it goes and `collectButton` is null.
+void refreshAfterCollect(int hotel, engine::Label* rewardCountLabel, Button*& collectButton);
 // Sets a sprite's frame when the sheet has it.
 void setFrame(engine::Sprite* sprite, const std::string& name);
 

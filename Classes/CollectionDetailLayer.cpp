@@ -192,15 +192,7 @@ void CollectionDetailLayer::onResponseCollectReward(Model::ResponseData* respons
     }
     // The flown item steps aside: the slot's own item shows its state again.
     if (Node* flown = boardSprite->getChildByTag(kTagFlownItem)) flown->setOpacity(0);
-    if (rewardCountLabel) rewardCountLabel->setString(itos(StaticVars::getCollectionRewardedCount(hotelId)));
-    if (collectButton) {
-        if (StaticVars::getCollectionCompletionCount(hotelId) > 0) {
-            collectButton->setEnable(true);
-        } else {
-            collectButton->removeFromParentAndCleanup(true);
-            collectButton = nullptr;
-        }
-    }
+    collection::refreshAfterCollect(hotelId, rewardCountLabel, collectButton);
     if (dynamic_cast<SlotGameScene*>(getParent()))
         if (auto* bar = dynamic_cast<TopBar*>(getParent()->getChildByTag(TAG_TOP_BAR))) bar->refreshCash();
     playEffect("sounds/buy_success.mp3");

@@ -195,17 +195,8 @@ void CollectionDetailScene::onResponseCollectReward(Model::ResponseData* respons
             collection::showBadge(countBadges.at(i), count);
         }
     }
-    const int rewarded = StaticVars::getCollectionRewardedCount(hotelId);
-    if (rewardCountLabel) rewardCountLabel->setString(itos(rewarded));
-    if (collectButton) {
-        if (StaticVars::getCollectionCompletionCount(hotelId) > 0) {
-            collectButton->setEnable(true);
-        } else {
-            collectButton->removeFromParentAndCleanup(true);
-            collectButton = nullptr;
-        }
-    }
-    log("%d", rewarded);
+    collection::refreshAfterCollect(hotelId, rewardCountLabel, collectButton);
+    log("%d", StaticVars::getCollectionRewardedCount(hotelId));
     if (topBar) topBar->refreshCash();
     playEffect("sounds/buy_success.mp3");
     releaseResponseData(response);

@@ -193,26 +193,34 @@ void ShopLayer::switchTab(kShopTab tab) {
     }
 }
 
+Button* ShopLayer::addProductButton(const std::string& picture, const Vec2& position, int tag,
+                                    const std::string& cost, const Vec2& priceOffset) {
+    Button* button = Button::create(picture, [this](Button* sender) { menuActionBuy(sender); }, Button::SCALE_DOWN);
+    if (!button) return nullptr;
+    button->setPosition(position);
+    panel->addChild(button, 0, tag);
+    productButtons.push_back(button);
+    Label* price = labelOf(cost, kAmountFont, 28);
+    price->setPosition(Vec2(button->getContentSize().width / 2, 0) + priceOffset);
+    price->enableOutline(kOutlineColour, 2);
+    price->setAdditionalKerning(-3);
+    button->addChild(price);
+    return button;
+}
+
 void ShopLayer::buildCoinsPage() {
     const auto& products = StaticVars::s_coinProducts;
     const int n = static_cast<int>(products.size());
     const float width = panel->getContentSize().width;
     for (int i = 0; i < n; ++i) {
         const Model::ProductPacket* product = products.at(i);
-        Button* button = Button::create(format("ui/shop/buy_coin_%i.png", i + 1),
-                                        [this](Button* sender) { menuActionBuy(sender); }, Button::SCALE_DOWN);
+        Button* button = addProductButton(format("ui/shop/buy_coin_%i.png", i + 1),
+                                          Vec2((width - 80) / (2 * n) * (2 * i + 1) + 40, 202), i,
+                                          priceText(product->price), Vec2(0, 30));
         if (!button) continue;
-        button->setPosition(Vec2((width - 80) / (2 * n) * (2 * i + 1) + 40, 202));
-        panel->addChild(button, 0, i);
-        productButtons.push_back(button);
         const Size size = button->getContentSize();
         const float w = size.width, h = size.height;
 
-        Label* price = labelOf(priceText(product->price), kAmountFont, 28);
-        price->setPosition(Vec2(w / 2, 30));
-        price->enableOutline(kOutlineColour, 2);
-        price->setAdditionalKerning(-3);
-        button->addChild(price);
         Sprite* coin = spriteOf("ui/coin_tiny.png");
         coin->setPosition(Vec2(w / 6 - (i >= 3 ? 5 : 0), h - 25));
         button->addChild(coin);
@@ -263,20 +271,13 @@ void ShopLayer::buildChipsPage() {
     const float width = panel->getContentSize().width;
     for (int i = 0; i < n; ++i) {
         const Model::ProductPacket* product = products.at(i);
-        Button* button = Button::create(format("ui/shop/buy_chip_%i.png", i + 1),
-                                        [this](Button* sender) { menuActionBuy(sender); }, Button::SCALE_DOWN);
+        Button* button = addProductButton(format("ui/shop/buy_chip_%i.png", i + 1),
+                                          Vec2((width - 80) / (2 * n) * (2 * i + 1) + 40, 202), 100 + i,
+                                          priceText(product->price), Vec2(0, 30));
         if (!button) continue;
-        button->setPosition(Vec2((width - 80) / (2 * n) * (2 * i + 1) + 40, 202));
-        panel->addChild(button, 0, 100 + i);
-        productButtons.push_back(button);
         const Size size = button->getContentSize();
         const float w = size.width, h = size.height;
 
-        Label* price = labelOf(priceText(product->price), kAmountFont, 28);
-        price->setPosition(Vec2(w / 2, 30));
-        price->enableOutline(kOutlineColour, 2);
-        price->setAdditionalKerning(-3);
-        button->addChild(price);
         Label* amount = labelOf(itos(product->quantity), kAmountFont, 25);
         amount->setColor(Color3B(0, 0, 0));
         amount->setPosition(Vec2(w / 2 + 15, h - 25));
@@ -302,19 +303,11 @@ void ShopLayer::buildKeysPage() {
     const auto& products = StaticVars::s_keyProducts;
     for (int i = 0; i < static_cast<int>(products.size()); ++i) {
         const Model::ProductPacket* product = products.at(i);
-        Button* button = Button::create("ui/shop/buy_key_1.png", [this](Button* sender) { menuActionBuy(sender); },
-                                        Button::SCALE_DOWN);
+        Button* button = addProductButton("ui/shop/buy_key_1.png", Vec2(178 + 291 * i, 204), 200 + i,
+                                          toScoreString(product->price), Vec2(20, 35));
         if (!button) continue;
-        button->setPosition(Vec2(178 + 291 * i, 204));
-        panel->addChild(button, 0, 200 + i);
-        productButtons.push_back(button);
         const Size size = button->getContentSize();
         const float w = size.width, h = size.height;
-        Label* price = labelOf(toScoreString(product->price), kAmountFont, 28);
-        price->setPosition(Vec2(w / 2 + 20, 35));
-        price->enableOutline(kOutlineColour, 2);
-        price->setAdditionalKerning(-3);
-        button->addChild(price);
         Label* amount = labelOf(format("x%d", product->quantity), kAmountFont, 30);
         amount->setColor(Color3B(0, 0, 0));
         amount->setPosition(Vec2(w / 2, h - 35));

@@ -7,6 +7,7 @@
 #include "CommonLayer.h"
 #include "LayerTouchListener.h"
 
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -96,6 +97,10 @@ private:
     void buildCoinsPage();
     void buildChipsPage();
     void buildKeysPage();
+    // One product's button on the panel and in `productButtons`, with its price label `cost` at `priceOffset`
+    // from the button's bottom centre; null when its picture is missing.
+    Button* addProductButton(const std::string& picture, const engine::Vec2& position, int tag,
+                             const std::string& cost, const engine::Vec2& priceOffset);
     void buildItemsPage();
     // The page's subtitle label, made by switchTab.
     engine::Label* _subtitle = nullptr;
