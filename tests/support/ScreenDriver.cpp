@@ -6,6 +6,9 @@
 #include "Button.h"
 #include "CommonLayer.h"
 #include "ModalLayer.h"
+#include "PopupBase.h"
+
+#include <algorithm>
 
 #include "2d/Label.h"
 #include "2d/Scene.h"
@@ -40,6 +43,26 @@ void collectModals(Node* node, std::vector<Node*>& out) {
     if (!node) return;
     if (dynamic_cast<ModalLayer*>(node) && ScreenDriver::visibleOnStage(node)) out.push_back(node);
     for (Node* child : node->getChildren()) collectModals(child, out);
+}
+
+// Whether a visible popup is drawn after `target`, so that it takes the touches meant for it.
+// Children are walked in drawing order (z, then arrival); a popup holding the target is not over it.
+bool popupAfter(Node* node, const Node* target, bool& passed) {
+    std::vector<Node*> children(node->getChildren().begin(), node->getChildren().end());
+    std::stable_sort(children.begin(), children.end(), [](const Node* a, const Node* b) {
+        if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();
+        return a->getOrderOfArrival() < b->getOrderOfArrival();
+    });
+    for (Node* child : children) {
+        if (!child->isVisible()) continue;
+        if (child == target) {
+            passed = true;
+            continue;
+        }
+        if (passed && dynamic_cast<PopupBase*>(child)) return true;
+        if (popupAfter(child, target, passed)) return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -113,7 +136,12 @@ Button* ScreenDriver::button(Node* root, const std::string& picture) {
     return nullptr;
 }
 
-bool ScreenDriver::pressable(const Button* button) { return button && button->getEnable() && visibleOnStage(button); }
+bool ScreenDriver::pressable(const Button* button) {
+    if (!button || !button->getEnable() || !visibleOnStage(button)) return false;
+    bool passed = false;
+    Node* stage = scene();
+    return !stage || !popupAfter(stage, button, passed);
+}
 
 Label* ScreenDriver::labelOnPicture(Node* root, const std::string& picture) {
     for (engine::Sprite* sprite : all<engine::Sprite>(rootOr(root))) {

@@ -59,7 +59,7 @@ public:
     static PopupText readPopup(engine::Node* popup);
     // The first button under `root` visible on stage whose picture's path contains `picture`.
     static Button* button(engine::Node* root, const std::string& picture);
-    // Whether the button takes a tap now: enabled and visible on stage.
+    // Whether the button takes a tap now: enabled, visible on stage, and under no popup.
     static bool pressable(const Button* button);
     // The first sprite under `root` whose picture's path contains `picture`, and the first label
     // among its children (a bar's value); null without them.
