@@ -10,7 +10,10 @@
 
 #include "base/Director.h"
 #include "input/EventDispatcher.h"
+#include "platform/Clock.h"
+#include "platform/Random.h"
 
+#include <cmath>
 #include <cstdlib>
 
 using testsupport::ScreenDriver;
@@ -34,11 +37,8 @@ bool errorShown() {
 
 CardSelectScene* CardSelectPlayer::runningCardSelect() { return ScreenDriver::screen<CardSelectScene>(); }
 
-CardSelectPlayer::Progress CardSelectPlayer::play(const void* step, const std::vector<std::string>& w, std::string& error) {
-    if (step != _step) {
-        _step = step;
-        _phase = 0;
-    }
+CardSelectPlayer::Progress CardSelectPlayer::play(const std::vector<std::string>& w, unsigned long long seed,
+                                                   std::string& error) {
     const int cards = w.size() > 2 ? std::atoi(w[2].c_str()) : 0;
     const bool skip = w.size() > 3 && w[3] == "skip";
     const int autos = w.size() > 4 && w[3] == "auto" ? std::atoi(w[4].c_str()) : 0;
@@ -109,6 +109,14 @@ CardSelectPlayer::Progress CardSelectPlayer::play(const void* step, const std::v
         }
         if (select->countdown < 0) return Progress::Wait;
         printFormat("countdown from %d", select->countdown + 1);
+        // From here to the round nothing waits on the network: seeded now, and with a simulated
+        // clock moved on to a whole second (the opponents count whole seconds), the round plays
+        // the same every run, however long the start answer and the sounds took.
+        engine::Random::seed(seed);
+        if (engine::Clock::isFake()) {
+            const double now = engine::Clock::monotonicSeconds();
+            engine::Clock::advance(std::ceil(now) - now);
+        }
         _phase = 3;
     }
     return Progress::Wait;

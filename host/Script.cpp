@@ -78,17 +78,25 @@ std::string check(const std::vector<std::string>& w) {
             return "expect request NAME | expect coins|chips|keys OP N";
         }
     } else if (verb == "open" && n >= 2 && w[1] == "bingo") {
-        // open bingo THEME CARDS [AUTO] [seed N]
-        bool ok = n >= 4 && isNumber(w[2]) && std::atoi(w[2].c_str()) >= 1 && isNumber(w[3]) &&
-                  std::atoi(w[3].c_str()) >= 1 && std::atoi(w[3].c_str()) <= 6;
-        std::size_t i = 4;
-        if (ok && i < n && w[i] != "seed") ok = isNumber(w[i]) && std::atoi(w[i++].c_str()) >= 0;
-        if (ok && i < n) ok = w[i] == "seed" && i + 2 == n && isNumber(w[i + 1]) && std::atof(w[i + 1].c_str()) >= 0;
-        if (!ok) return "open bingo THEME CARDS [AUTO] [seed N]";
+        // open bingo THEME [seed N]
+        const bool ok = n >= 3 && isNumber(w[2]) && std::atoi(w[2].c_str()) >= 1 &&
+                        (n == 3 || (n == 5 && w[3] == "seed" && isNumber(w[4]) && std::atof(w[4].c_str()) >= 0));
+        if (!ok) return "open bingo THEME [seed N]";
+    } else if (verb == "bingo" && n >= 2 && w[1] == "cards") {
+        // bingo cards N [auto M|skip]: M from 1 to N.
+        bool ok = n >= 3 && isNumber(w[2]) && std::atoi(w[2].c_str()) >= 1 && std::atoi(w[2].c_str()) <= 6;
+        if (ok && n > 3)
+            ok = (n == 4 && w[3] == "skip") || (n == 5 && w[3] == "auto" && isNumber(w[4]) && std::atoi(w[4].c_str()) >= 1 &&
+                                                std::atoi(w[4].c_str()) <= std::atoi(w[2].c_str()));
+        if (!ok) return "bingo cards N [auto M|skip]";
     } else if (verb == "bingo") {
-        if (n < 2 || (w[1] != "play" && w[1] != "home") || (w[1] == "home" && n != 2) ||
-            (w[1] == "play" && (n > 3 || (n == 3 && (!isNumber(w[2]) || std::atoi(w[2].c_str()) < 1)))))
-            return "bingo play [MAXBALLS] | bingo home";
+        const bool plain = n == 2 && (w[1] == "reward" || w[1] == "home");
+        const bool play = n >= 2 && n <= 3 && w[1] == "play" && (n == 2 || (isNumber(w[2]) && std::atoi(w[2].c_str()) >= 1));
+        if (!plain && !play) return "bingo cards N [auto M|skip] | bingo play [MAXBALLS] | bingo reward | bingo home";
+    } else if (verb == "player") {
+        const bool ok = (n == 3 || (n == 5 && w[3] == "keys" && isNumber(w[4]) && std::atoi(w[4].c_str()) >= 0)) &&
+                        w[1] == "level" && isNumber(w[2]) && std::atoi(w[2].c_str()) >= 1;
+        if (!ok) return "player level N [keys K]";
     } else if (verb == "open") {
         if (n < 3 || w[1] != "slot" || !isNumber(w[2]) || std::atoi(w[2].c_str()) < 1 || !optionalSeconds(3))
             return "open slot THEME [SECONDS]";
@@ -109,13 +117,6 @@ std::string check(const std::vector<std::string>& w) {
             return "enter hotel HOTEL [SECONDS]";
     } else if (verb == "bet") {
         if (n != 2 || (w[1] != "up" && w[1] != "down")) return "bet up|down";
-    } else if (verb == "choose") {
-        // choose cards N [auto M|skip]: M from 1 to N.
-        bool ok = n >= 3 && w[1] == "cards" && isNumber(w[2]) && std::atoi(w[2].c_str()) >= 1 && std::atoi(w[2].c_str()) <= 6;
-        if (ok && n > 3)
-            ok = (n == 4 && w[3] == "skip") || (n == 5 && w[3] == "auto" && isNumber(w[4]) && std::atoi(w[4].c_str()) >= 1 &&
-                                                std::atoi(w[4].c_str()) <= std::atoi(w[2].c_str()));
-        if (!ok) return "choose cards N [auto M|skip]";
     } else if (verb == "new") {
         if (n < 2 || w[1] != "day" || n > 3 || !optionalSeconds(2)) return "new day [SECONDS]";
     } else if (verb == "spin" && n >= 2 && w[1] == "wheel") {
@@ -276,11 +277,13 @@ back
 wait scene MainScene 10
 spin wheel
 wait scene MainScene
-# Bingo Beach (room 3) with two cards: the round played to its report, then the main screen.
-open bingo 3 2
-wait scene BingoGameScene 10
+# Bingo Beach (room 3) from its card selection with two cards: the countdown, a round with a
+# bingo, its summary, the chests opened with keys, the report, and back at the card selection;
+# then back to the lobby and the street.
+open bingo 3 seed 5
+bingo cards 2
 bingo play 75
-# The round's report answered, back at its card selection; back to the lobby and the street.
+bingo reward
 wait scene CardSelectScene 10
 back
 wait scene LobbyScene 10

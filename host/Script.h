@@ -26,10 +26,6 @@
 //                                      the card selection (N seeds the game's random source first)
 //   back [SECONDS]                     taps the running screen's back button (waits for it first)
 //   bet up|down                        presses the machine's bet button
-//   choose cards N [auto M|skip]       on a bingo room's card selection: taps card N; an
-//                                      auto-daub room with 3 or more cards chooses M of them on
-//                                      the overlay or skips; waits through the start and the
-//                                      countdown into the round
 //   spin [win|freespins|bonus [MAX]]   spins once, or until a win, a free-spin series closed at
 //                                      its popup, or a bonus game handed back, in at most MAX spins;
 //                                      popups on the way (chest, level-up, celebrations) are closed
@@ -46,16 +42,27 @@
 //   board HOTEL [SECONDS]              on the collection overview: pages to the hotel's tile, taps
 //                                      it and waits through its pack into its board
 //   (news and event popups on the street are printed and closed as they come)
-//   open bingo THEME CARDS [AUTO] [seed N]
-//                                      once the player is known: sends a kept round report, the
-//                                      round's start request, lowers the chips by its cost, seeds
-//                                      the device's random source (--seed unless N) and opens the
-//                                      round of CARDS cards (1 to 6), the last AUTO auto-daubed
+//   open bingo THEME [seed N]         once the player is known: seeds the device's random source
+//                                      (--seed unless N) and enters the room's card selection
+//   bingo cards N [auto M|skip]        on a bingo room's card selection: taps card N; an
+//                                      auto-daub room with 3 or more cards chooses M of them on
+//                                      the overlay or skips; waits through the start and the
+//                                      countdown into the round, whose draws are seeded again as
+//                                      the countdown begins (with the room's seed)
 //   bingo play [MAXBALLS]              plays the round on screen: taps the called numbers on the
 //                                      hand cards, presses BINGO on a card with a line, uses a
-//                                      loaded power item, waits for the report's answer and closes
-//                                      the level-up popup; prints each bingo (card, ball, place),
-//                                      the end and the report; fails with no end in MAXBALLS (75)
+//                                      loaded power item; prints each bingo (card, ball, place) and
+//                                      the end; passes the summary (place, bingos, perfect) with
+//                                      CONTINUE and ends on the reward screen; fails with no end in
+//                                      MAXBALLS (75)
+//   bingo reward                       on the reward screen: prints its counters, presses OPEN ALL
+//                                      (CANCLE when the keys fall short), prints each chest and a
+//                                      collection item, the keys spent, then CONTINUE; waits for
+//                                      the report's answer and closes the level-up popup; ends on
+//                                      the card selection
+//   player level N [keys K]            (local server only) raises the player to level N on the
+//                                      server (its card limit with it), with K keys if given, and
+//                                      reloads the device's copy of the player
 //   bingo home                         leaves the round through the home popup
 //   stop                               the end
 #include <string>
@@ -77,7 +84,7 @@ public:
     // The newcomer's first minutes: launch, the guest login, the main screen, a trip to the
     // background and back, along the street into the first hotel's lobby, a slot machine there
     // spun through a win, free spins and a bonus game, back to the lobby, its bingo room, and home;
-    // last a bingo round played to its report.
+    // last a bingo round from its card selection through its summary and chests back to it.
     static const char* defaultScript();
 };
 

@@ -60,7 +60,7 @@ bool compare(long long value, const std::string& op, long long wanted) {
 
 ScriptPlayer::ScriptPlayer(std::vector<Step> steps, ActivityLink& java, ObservingProxy& proxy, engine::App& app,
                            bool fast)
-    : _steps(std::move(steps)), _java(java), _proxy(proxy), _app(app), _fast(fast), _slot(proxy), _bingo(proxy), _wheel(proxy) {}
+    : _steps(std::move(steps)), _java(java), _proxy(proxy), _app(app), _fast(fast), _slot(proxy), _reward(proxy), _wheel(proxy) {}
 
 std::string ScriptPlayer::runningScreen() { return ScreenDriver::screenName(); }
 
@@ -179,6 +179,8 @@ ScriptPlayer::State ScriptPlayer::afterFrame() {
             _stepFrames = 0;
             _slotBegun = false;
             _bingoBegun = false;
+            _cards.reset();
+            _level.reset();
             _machineTapped = false;
             _street = StreetPlayer();
             _collections = CollectionPlayer();
@@ -243,19 +245,45 @@ ScriptPlayer::Outcome ScriptPlayer::play(const Step& step) {
         return Outcome::Next;
     }
     if (verb == "open" && w[1] == "bingo") {
-        // open bingo THEME CARDS [AUTO] [seed N]
-        int autos = 0;
-        unsigned long long seed = _deviceSeed;
-        for (std::size_t i = 4; i < w.size(); ++i) {
-            if (w[i] == "seed" && i + 1 < w.size()) seed = std::strtoull(w[++i].c_str(), nullptr, 10);
-            else autos = std::atoi(w[i].c_str());
+        // open bingo THEME [seed N]
+        if (!_bingoBegun) {
+            _roomSeed = w.size() == 5 ? std::strtoull(w[4].c_str(), nullptr, 10) : _deviceSeed;
+            _bingo.beginEnter();
+            _bingoBegun = true;
         }
         std::string error;
-        BingoPlayer::Progress progress =
-            _bingo.open(std::atoi(w[2].c_str()), std::atoi(w[3].c_str()), autos, seed, error);
+        const BingoPlayer::Progress progress = _bingo.enter(std::atoi(w[2].c_str()), _roomSeed, error);
         if (progress == BingoPlayer::Progress::Fail) return fail(error);
         if (progress == BingoPlayer::Progress::Done) return Outcome::Next;
-        return stepSeconds() > kDefaultTimeout * 3 ? fail("no player, no such room or no start answer yet") : Outcome::Wait;
+        return stepSeconds() > kDefaultTimeout * 3 ? fail("no player or no such room yet") : Outcome::Wait;
+    }
+    if (verb == "bingo" && w[1] == "cards") {
+        std::string error;
+        const CardSelectPlayer::Progress progress = _cards.play(w, _roomSeed, error);
+        if (progress == CardSelectPlayer::Progress::Fail) return fail(error);
+        if (progress == CardSelectPlayer::Progress::Done) return Outcome::Next;
+        // The start answer, the sound preload and a countdown of at most 9 s.
+        return stepSeconds() > 40 ? fail("the round did not start from the card selection") : Outcome::Wait;
+    }
+    if (verb == "bingo" && w[1] == "reward") {
+        if (!_bingoBegun) {
+            _reward.begin();
+            _bingoBegun = true;
+        }
+        // The chests fly for a few seconds; then the report's round trip.
+        if (stepSeconds() > kDefaultTimeout * 4) return fail("the reward screen did not end in a report");
+        std::string error;
+        const RewardPlayer::Progress progress = _reward.play(error);
+        if (progress == RewardPlayer::Progress::Fail) return fail(error);
+        return progress == RewardPlayer::Progress::Done ? Outcome::Next : Outcome::Wait;
+    }
+    if (verb == "player") {
+        std::string error;
+        const int keys = w.size() == 5 ? std::atoi(w[4].c_str()) : -1;
+        const LevelPlayer::Progress progress = _level.raise(std::atoi(w[2].c_str()), keys, error);
+        if (progress == LevelPlayer::Progress::Fail) return fail(error);
+        if (progress == LevelPlayer::Progress::Done) return Outcome::Next;
+        return stepSeconds() > kDefaultTimeout ? fail("the player was not reloaded in time") : Outcome::Wait;
     }
     if (verb == "bingo") {
         const bool home = w[1] == "home";
@@ -265,11 +293,11 @@ ScriptPlayer::Outcome ScriptPlayer::play(const Step& step) {
             else _bingo.beginPlay(maxBalls);
             _bingoBegun = true;
         }
-        // A round lasts 3 s + 5 s a ball, then its report.
+        // A round lasts 3 s + 5 s a ball, then its end and summary.
         const double limit = home ? kDefaultTimeout : 3 + 5.0 * (maxBalls + 1) + kDefaultTimeout * 3;
         if (stepSeconds() > limit) return fail(home ? "the round was not left" : "the round stood still");
         std::string error;
-        BingoPlayer::Progress progress = home ? _bingo.home(error) : _bingo.play(error);
+        const BingoPlayer::Progress progress = home ? _bingo.home(error) : _bingo.play(error);
         if (progress == BingoPlayer::Progress::Fail) return fail(error);
         return progress == BingoPlayer::Progress::Done ? Outcome::Next : Outcome::Wait;
     }
@@ -302,7 +330,10 @@ ScriptPlayer::Outcome ScriptPlayer::play(const Step& step) {
                 if (stepSeconds() <= timeout) return Outcome::Wait;
                 return fail(LobbyPlayer::runningLobby() ? "no machine to enter in this lobby" : "no lobby on screen");
             }
-            if (seeded) engine::Random::seed(std::strtoull(w[4].c_str(), nullptr, 10));
+            if (seeded) {
+                _roomSeed = std::strtoull(w[4].c_str(), nullptr, 10);
+                engine::Random::seed(_roomSeed);
+            }
             printLine(LobbyPlayer::describe(theme));
             tapCentre(play);
             _machineTapped = true;
@@ -379,16 +410,6 @@ ScriptPlayer::Outcome ScriptPlayer::play(const Step& step) {
             return stepSeconds() > kDefaultTimeout ? fail("no slot machine on screen") : Outcome::Wait;
         std::string error;
         return SlotPlayer::bet(w[1] == "up", error) ? Outcome::Next : fail(error);
-    }
-    if (verb == "choose") {
-        static CardSelectPlayer cards;
-        std::string error;
-        const CardSelectPlayer::Progress progress = cards.play(&step, w, error);
-        if (progress != CardSelectPlayer::Progress::Wait) cards = CardSelectPlayer();
-        if (progress == CardSelectPlayer::Progress::Fail) return fail(error);
-        if (progress == CardSelectPlayer::Progress::Done) return Outcome::Next;
-        // The start answer, the sound preload and a countdown of at most 9 s.
-        return stepSeconds() > 40 ? fail("the round did not start from the card selection") : Outcome::Wait;
     }
     if (verb == "new" || (verb == "spin" && w.size() > 1 && w[1] == "wheel")) {
         std::string error;

@@ -3,8 +3,11 @@
 // change: the screen, every popup and message box (title and text), the native alerts and
 // notifications the activity received. In fast mode a step's time-out counts simulated time.
 #include "BingoPlayer.h"
+#include "CardSelectPlayer.h"
 #include "CollectionPlayer.h"
 #include "DoublePlayer.h"
+#include "LevelPlayer.h"
+#include "RewardPlayer.h"
 #include "Script.h"
 #include "SlotPlayer.h"
 #include "StreetPlayer.h"
@@ -35,13 +38,16 @@ public:
 
     ScriptPlayer(std::vector<Step> steps, ActivityLink& java, ObservingProxy& proxy, engine::App& app, bool fast);
     // The device's random seed of a bingo round opened without a seed of its own.
-    void setDeviceSeed(unsigned long long seed) { _deviceSeed = seed; }
+    void setDeviceSeed(unsigned long long seed) { _deviceSeed = _roomSeed = seed; }
 
     // Called after every frame: reports changes, then plays steps until one has to wait.
     State afterFrame();
     const std::string& failure() const { return _failure; }
-    // The local server's base address, for the steps that move its clock.
-    void setLocalServer(const std::string& baseURL) { _wheel.setLocalServer(baseURL); }
+    // The local server's base address, for the steps that use its test controls.
+    void setLocalServer(const std::string& baseURL) {
+        _wheel.setLocalServer(baseURL);
+        _level.setLocalServer(baseURL);
+    }
     // "line N (step)" of the step being played, or "the end".
     std::string where() const;
     // The end-of-run line: balances, spins, wins, bingo rounds, purchases, elapsed time.
@@ -79,7 +85,12 @@ private:
     bool _slotBegun = false;
     BingoPlayer _bingo;
     bool _bingoBegun = false;
+    CardSelectPlayer _cards;
+    RewardPlayer _reward;
+    LevelPlayer _level;
     unsigned long long _deviceSeed = 0;
+    // The seed of the bingo room entered last ("open bingo ... seed N", "enter machine ... seed N").
+    unsigned long long _roomSeed = 0;
     DoublePlayer _double;
     // The scene an "open" step is replacing, until it has gone.
     const engine::Node* _replacing = nullptr;

@@ -9,8 +9,7 @@
 #include "RouletteLayer.h"
 #include "ScreenDriver.h"
 #include "StaticVars.h"
-
-#include <httplib.h>
+#include "TestControl.h"
 
 #include <vector>
 
@@ -24,13 +23,6 @@ const long long kDaySeconds = 86400;
 const int kMaxDays = 7;
 // Half a second of frames: a popup has popped in and a player has read it.
 const long kPopupFrames = 30;
-
-// "http://127.0.0.1:1234" of "http://127.0.0.1:1234/base".
-std::string rootOf(const std::string& base) {
-    const std::size_t scheme = base.find("://");
-    const std::size_t path = base.find('/', scheme == std::string::npos ? 0 : scheme + 3);
-    return path == std::string::npos ? base : base.substr(0, path);
-}
 
 bool settled(const engine::Node* node) { return node && node->getNumberOfRunningActions() == 0; }
 
@@ -54,12 +46,8 @@ WheelPlayer::Progress WheelPlayer::newDay(std::string& error) {
             error = "new day needs the local server (not --server)";
             return Progress::Fail;
         }
-        httplib::Client client(rootOf(_serverBase));
-        client.set_connection_timeout(5);
-        auto answer = client.Post("/_test/clock", "advance=" + std::to_string(kDaySeconds),
-                                  "application/x-www-form-urlencoded");
-        if (!answer || answer->status != 200) {
-            error = "the local server did not move its clock";
+        if (!TestControl::post(_serverBase, "/_test/clock", "advance=" + std::to_string(kDaySeconds), error)) {
+            error = "the local server did not move its clock: " + error;
             return Progress::Fail;
         }
         printLine("new day: the server's clock moved on a day");

@@ -1,6 +1,8 @@
-// End to end: the host's default script goes on from the slot machine to a bingo round in room 3
-// with two cards, played to its report against the local game-server in fast mode, and the chips
-// the report's answer brings agree with the round: before - cost + chips won - card changes.
+// End to end: the host's default script goes on from the slot machine to bingo room 3's card
+// selection, two cards, a round with a bingo, its summary, the chests and the report, back at the
+// card selection, against the local game-server in fast mode; the chips the report's answer brings
+// agree with the round: before - cost + chips won - card changes. An auto-daub room, reached by
+// raising the player, charges its surcharge in the start and the report; without keys it opens no chest.
 #include "HostRun.h"
 #include "TempDir.h"
 
@@ -31,13 +33,27 @@ TEST(BingoPlay, DefaultScriptPlaysARoundToItsReport) {
     const std::vector<std::string> story = {
         "scene SlotGameScene",
         "step spin wheel",
-        "step open bingo 3 2",
-        "open bingo 3 \"Bingo Beach\": 2 cards, 0 auto, cost 2 chips",
+        "step open bingo 3 seed 5",
+        "open bingo 3 \"Bingo Beach\": card selection (hotel 1)",
+        "scene CardSelectScene",
+        "step bingo cards 2",
+        "cards 2: 2 chips",
         "request BINGO_START_GAME",
         "answer BINGO_START_GAME status 0",
+        "countdown from ",
         "scene BingoGameScene",
         "step bingo play 75",
+        "bingo card ",
         "round over after ",
+        "summary: place 1ST, 1 bingo",
+        "summary: CONTINUE",
+        "step bingo reward",
+        "rewards: xp ",
+        "rewards: OPEN ALL",
+        "keys spent: 1",
+        "chest: collection item ",
+        "collection item closed",
+        "rewards: CONTINUE",
         "request BINGO_FINISH_GAME",
         "report: xp ",
         "report answered: status 0",
@@ -62,6 +78,14 @@ TEST(BingoPlay, DefaultScriptPlaysARoundToItsReport) {
     ASSERT_GE(won, 0);
     ASSERT_GE(changes, 0);
     EXPECT_EQ(after, before - 2 + won - changes) << run.dump();
+    // The chest's collection item is recorded before the report.
+    const int recorded = run.find("request SET_COLLECTION", run.find("rewards: OPEN ALL"));
+    EXPECT_GT(recorded, 0) << run.dump();
+    EXPECT_LT(recorded, report) << run.dump();
+    // The keys: those the round won less those the chests took.
+    const long long keysBefore = numberAfter(run.lines[static_cast<std::size_t>(start)], " keys ");
+    EXPECT_EQ(numberAfter(run.lines[static_cast<std::size_t>(answer)], " keys "),
+              keysBefore + numberAfter(reportLine, ", keys ")) << run.dump();
 
     // Every power item the player used is in the report.
     int itemsUsed = 0;
@@ -78,16 +102,65 @@ TEST(BingoPlay, DefaultScriptPlaysARoundToItsReport) {
     }
 }
 
+TEST(BingoPlay, AnAutoDaubRoomChargesItsSurchargeAndNoKeysOpenNoChest) {
+    testsupport::TempDir dir;
+    const std::string script = dir.path() + "auto.txt";
+    std::ofstream(script) << "wait label \"Guest Login\" 30\nalerts first\ntap label \"Guest Login\"\n"
+                             "wait scene MainScene 30\nplayer level 5 keys 0\nopen bingo 6 seed 6\nbingo cards 4 auto 3\n"
+                             "bingo play 75\nbingo reward\nwait scene CardSelectScene 10\nstop\n";
+    HostRun run = HostRun::run(GAME_HOST_PATH, "--script " + script);
+    ASSERT_EQ(run.status, 0) << run.dump();
+    // Auto Bingo Palace (hotel 2, 2 chips a card): 4 cards, 3 of them auto at twice the card price.
+    const std::vector<std::string> story = {
+        "player level 5: 4 cards, chips 100, keys 0",
+        "open bingo 6 \"Auto Bingo Palace\": card selection (hotel 2)",
+        "cards 4: 8 chips",
+        "auto-daub 3: 20 chips in all",
+        "request BINGO_START_GAME",
+        "countdown from ",
+        "scene BingoGameScene",
+        "round over after ",
+        "summary: place 1ST, 1 bingo",
+        "rewards: OPEN ALL",
+        "rewards: not enough keys (0) for the chests: CANCLE",
+        "keys spent: 0",
+        "rewards: CONTINUE",
+        "report answered: status 0",
+        "scene CardSelectScene",
+        "end of script",
+    };
+    EXPECT_EQ(run.missingFromStory(story), "") << "missing, or out of order\n" << run.dump();
+    EXPECT_LT(run.find("chest 1: "), 0) << "no chest opens without keys";
+    const int start = run.find("answer BINGO_START_GAME status 0");
+    const int report = run.find("report: xp ", start);
+    const int answer = run.find("report answered: status 0", report);
+    ASSERT_GE(start, 0) << run.dump();
+    ASSERT_GT(report, start) << run.dump();
+    ASSERT_GT(answer, report) << run.dump();
+    const std::string& reportLine = run.lines[static_cast<std::size_t>(report)];
+    EXPECT_EQ(numberAfter(reportLine, "round cost "), 20) << reportLine;
+    const long long before = numberAfter(run.lines[static_cast<std::size_t>(start)], " chips ");
+    const long long after = numberAfter(run.lines[static_cast<std::size_t>(answer)], " chips ");
+    EXPECT_EQ(after, before - 20 + numberAfter(reportLine, "chips won ") - numberAfter(reportLine, "card changes "))
+        << run.dump();
+    // Only the hand card takes the player's taps; the auto cards daub themselves.
+    for (const std::string& line : run.lines) {
+        if (line.rfind("bingo card ", 0) == 0 && line.find("(auto)") == std::string::npos) {
+            EXPECT_EQ(std::atoi(line.c_str() + 11), 1) << line;
+        }
+    }
+}
+
 TEST(BingoPlay, TheHomePopupLeavesTheRoundForTheMainScreen) {
     testsupport::TempDir dir;
     const std::string script = dir.path() + "home.txt";
     std::ofstream(script) << "wait label \"Guest Login\" 30\nalerts first\ntap label \"Guest Login\"\n"
-                             "wait scene MainScene 30\nopen bingo 3 1 seed 5\nwait scene BingoGameScene 10\n"
+                             "wait scene MainScene 30\nopen bingo 3 seed 5\nbingo cards 1\n"
                              "pause 4\nbingo home\nwait scene CardSelectScene 10\nstop\n";
     HostRun run = HostRun::run(GAME_HOST_PATH, "--script " + script);
     ASSERT_EQ(run.status, 0) << run.dump();
     const std::vector<std::string> story = {
-        "open bingo 3 \"Bingo Beach\": 1 cards, 0 auto, cost 1 chips",
+        "cards 1: 1 chips",
         "scene BingoGameScene",
         "step bingo home",
         "popup 1997 \"Return to Lobby?\" \"You will loss all your current rewards if you leave now.\" [OK] [CANCLE]",
@@ -101,7 +174,7 @@ TEST(BingoPlay, NoEndWithinTheBallsGivenFailsTheStep) {
     testsupport::TempDir dir;
     const std::string script = dir.path() + "short.txt";
     std::ofstream(script) << "wait label \"Guest Login\" 30\nalerts first\ntap label \"Guest Login\"\n"
-                             "wait scene MainScene 30\nopen bingo 3 2\nwait scene BingoGameScene 10\nbingo play 2\nstop\n";
+                             "wait scene MainScene 30\nopen bingo 3\nbingo cards 2\nbingo play 2\nstop\n";
     HostRun run = HostRun::run(GAME_HOST_PATH, "--script " + script);
     EXPECT_NE(run.status, 0) << run.dump();
     EXPECT_NE(run.find("script failed at line 7 (bingo play 2): no end of the round in 2 balls"), -1) << run.dump();

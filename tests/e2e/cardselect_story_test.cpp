@@ -30,7 +30,7 @@ TEST(CardSelectStory, TheRoomOpensItsCardSelectionAndTwoCardsCountDownIntoTheRou
         "step back",
         "scene LobbyScene",
         "scene CardSelectScene",
-        "step choose cards 2",
+        "step bingo cards 2",
         "cards 2: 2 chips",
         "request BINGO_START_GAME",
         "answer BINGO_START_GAME status 0",
@@ -39,7 +39,7 @@ TEST(CardSelectStory, TheRoomOpensItsCardSelectionAndTwoCardsCountDownIntoTheRou
         "end of script",
     };
     EXPECT_EQ(run.missingFromStory(story), "") << run.dump();
-    EXPECT_LT(run.find("request BINGO_START_GAME"), run.find("step choose cards 2") + 4) << "one start, after the choice";
+    EXPECT_LT(run.find("request BINGO_START_GAME"), run.find("step bingo cards 2") + 4) << "one start, after the choice";
     const int countdown = run.find("countdown from ");
     ASSERT_GE(countdown, 0);
     const int seconds = std::stoi(run.lines[static_cast<std::size_t>(countdown)].substr(15));
@@ -52,10 +52,10 @@ TEST(CardSelectStory, ALockedCardFailsTheStep) {
     const std::string script = dir.path() + "locked.txt";
     std::ofstream(script) << "wait label \"Guest Login\" 30\nalerts first\ntap label \"Guest Login\"\n"
                              "wait scene MainScene 30\nstreet 1\nenter hotel 1\nwait scene LobbyScene 10\n"
-                             "enter machine 3\nwait scene CardSelectScene 10\nchoose cards 4\nstop\n";
+                             "enter machine 3\nwait scene CardSelectScene 10\nbingo cards 4\nstop\n";
     HostRun run = HostRun::run(GAME_HOST_PATH, "--script " + script);
     EXPECT_EQ(run.status, 1) << run.dump();
-    EXPECT_GE(run.find("script failed at line 10 (choose cards 4): card 4 is locked for this player"), 0) << run.dump();
+    EXPECT_GE(run.find("script failed at line 10 (bingo cards 4): card 4 is locked for this player"), 0) << run.dump();
     EXPECT_LT(run.find("request BINGO_START_GAME"), 0) << "nothing is sent";
 }
 

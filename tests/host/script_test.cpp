@@ -39,12 +39,14 @@ TEST(Script, QuotesCommentsAndLineNumbers) {
 TEST(Script, BingoStepsTakeTheirOptionalWords) {
     std::vector<Step> steps;
     std::string error;
-    ASSERT_TRUE(Script::parse("open bingo 3 2\nopen bingo 6 4 2\nopen bingo 6 4 seed 9\nopen bingo 6 4 1 seed 9\n"
-                              "bingo play\nbingo play 40\nbingo home\n",
+    ASSERT_TRUE(Script::parse("open bingo 3\nopen bingo 6 seed 9\nbingo play\nbingo play 40\nbingo reward\n"
+                              "bingo home\nplayer level 5\nplayer level 5 keys 0\n",
                               steps, error))
         << error;
-    EXPECT_EQ(steps.size(), 7u);
+    EXPECT_EQ(steps.size(), 8u);
 }
+
+#define BINGO_STEPS "bingo cards N [auto M|skip] | bingo play [MAXBALLS] | bingo reward | bingo home"
 
 // Numbers the player turns into seconds or counts must be finite and in range: "inf" once made a
 // pause whose frame count overflowed.
@@ -67,14 +69,22 @@ TEST(Script, RefusedLinesNameTheirLine) {
         {"expect coins > 1e300", "line 2: expect coins|chips|keys OP N"},
         {"wait label \"open", "line 2: unclosed quote"},
         {"fly away", "line 2: unknown step fly"},
-        {"open bingo 3", "line 2: open bingo THEME CARDS [AUTO] [seed N]"},
-        {"open bingo 3 7", "line 2: open bingo THEME CARDS [AUTO] [seed N]"},
-        {"open bingo 3 2 seed", "line 2: open bingo THEME CARDS [AUTO] [seed N]"},
-        {"open bingo 3 2 1 seed 4 5", "line 2: open bingo THEME CARDS [AUTO] [seed N]"},
-        {"open bingo 3 2 auto", "line 2: open bingo THEME CARDS [AUTO] [seed N]"},
-        {"bingo play 0", "line 2: bingo play [MAXBALLS] | bingo home"},
-        {"bingo home now", "line 2: bingo play [MAXBALLS] | bingo home"},
-        {"bingo dance", "line 2: bingo play [MAXBALLS] | bingo home"},
+        {"open bingo", "line 2: open bingo THEME [seed N]"},
+        {"open bingo 0", "line 2: open bingo THEME [seed N]"},
+        {"open bingo 3 2", "line 2: open bingo THEME [seed N]"},
+        {"open bingo 3 seed", "line 2: open bingo THEME [seed N]"},
+        {"open bingo 3 seed 4 5", "line 2: open bingo THEME [seed N]"},
+        {"bingo play 0", "line 2: " BINGO_STEPS},
+        {"bingo play 4 5", "line 2: " BINGO_STEPS},
+        {"bingo home now", "line 2: " BINGO_STEPS},
+        {"bingo reward 2", "line 2: " BINGO_STEPS},
+        {"bingo dance", "line 2: " BINGO_STEPS},
+        {"bingo", "line 2: " BINGO_STEPS},
+        {"player level", "line 2: player level N [keys K]"},
+        {"player level 0", "line 2: player level N [keys K]"},
+        {"player exp 5", "line 2: player level N [keys K]"},
+        {"player level 5 keys", "line 2: player level N [keys K]"},
+        {"player level 5 chips 3", "line 2: player level N [keys K]"},
     };
     for (const Case& c : cases) {
         std::vector<Step> steps;
