@@ -27,6 +27,42 @@ long long numberAfter(const std::string& line, const std::string& key) {
     return at == std::string::npos ? -1 : std::atoll(line.c_str() + at + key.size());
 }
 
+// Runs the steps after a newcomer's guest login (the login's four steps come first).
+HostRun afterLogin(const std::string& steps) {
+    testsupport::TempDir dir;
+    const std::string script = dir.path() + "script.txt";
+    std::ofstream(script) << "wait label \"Guest Login\" 30\nalerts first\ntap label \"Guest Login\"\n"
+                             "wait scene MainScene 30\n"
+                          << steps;
+    return HostRun::run(GAME_HOST_PATH, "--script " + script);
+}
+
+// The start's answer, the report and its answer of a run's first bingo round.
+struct RoundLines {
+    std::string start, report, answer;
+};
+
+bool findRound(const HostRun& run, RoundLines& round) {
+    const int start = run.find("answer BINGO_START_GAME status 0");
+    const int report = start < 0 ? -1 : run.find("report: xp ", start);
+    const int answer = report < 0 ? -1 : run.find("report answered: status 0", report);
+    if (answer < 0) return false;
+    round = {run.lines[static_cast<std::size_t>(start)], run.lines[static_cast<std::size_t>(report)],
+             run.lines[static_cast<std::size_t>(answer)]};
+    return true;
+}
+
+// The chips after the report: before - cost + chips won - card changes.
+void expectChipsAgree(const RoundLines& round, long long cost) {
+    const long long won = numberAfter(round.report, "chips won ");
+    const long long changes = numberAfter(round.report, "card changes ");
+    ASSERT_GE(won, 0) << round.report;
+    ASSERT_GE(changes, 0) << round.report;
+    EXPECT_EQ(numberAfter(round.report, "round cost "), cost) << round.report;
+    EXPECT_EQ(numberAfter(round.answer, " chips "), numberAfter(round.start, " chips ") - cost + won - changes)
+        << round.start << "\n" << round.report << "\n" << round.answer;
+}
+
 TEST(BingoPlay, DefaultScriptPlaysARoundToItsReport) {
     HostRun run = HostRun::run(GAME_HOST_PATH, "");
     ASSERT_EQ(run.status, 0) << run.dump();
@@ -64,33 +100,24 @@ TEST(BingoPlay, DefaultScriptPlaysARoundToItsReport) {
     };
     EXPECT_EQ(run.missingFromStory(story), "") << "missing, or out of order\n" << run.dump();
 
-    const int start = run.find("answer BINGO_START_GAME status 0");
-    const int report = run.find("report: xp ", start);
-    const int answer = run.find("report answered: status 0", report);
-    ASSERT_GE(start, 0) << run.dump();
-    ASSERT_GT(answer, report) << run.dump();
-    const std::string& reportLine = run.lines[static_cast<std::size_t>(report)];
-    const long long before = numberAfter(run.lines[static_cast<std::size_t>(start)], " chips ");
-    const long long after = numberAfter(run.lines[static_cast<std::size_t>(answer)], " chips ");
-    const long long won = numberAfter(reportLine, "chips won ");
-    const long long changes = numberAfter(reportLine, "card changes ");
-    ASSERT_GE(before, 0);
-    ASSERT_GE(won, 0);
-    ASSERT_GE(changes, 0);
-    EXPECT_EQ(after, before - 2 + won - changes) << run.dump();
+    RoundLines round;
+    ASSERT_TRUE(findRound(run, round)) << run.dump();
+    expectChipsAgree(round, 2);
+    const int report = run.find(round.report);
     // The chest's collection item is recorded before the report.
     const int recorded = run.find("request SET_COLLECTION", run.find("rewards: OPEN ALL"));
     EXPECT_GT(recorded, 0) << run.dump();
     EXPECT_LT(recorded, report) << run.dump();
     // The keys: those the round won less those the chests took.
-    const long long keysBefore = numberAfter(run.lines[static_cast<std::size_t>(start)], " keys ");
-    EXPECT_EQ(numberAfter(run.lines[static_cast<std::size_t>(answer)], " keys "),
-              keysBefore + numberAfter(reportLine, ", keys ")) << run.dump();
+    EXPECT_EQ(numberAfter(round.answer, " keys "),
+              numberAfter(round.start, " keys ") + numberAfter(round.report, ", keys "))
+        << run.dump();
 
     // Every power item the player used is in the report.
     int itemsUsed = 0;
-    for (int i = start; i < report; ++i) itemsUsed += run.lines[static_cast<std::size_t>(i)].rfind("power item ", 0) == 0;
-    EXPECT_EQ(numberAfter(reportLine, "power items used "), itemsUsed) << run.dump();
+    for (int i = run.find(round.start); i < report; ++i)
+        itemsUsed += run.lines[static_cast<std::size_t>(i)].rfind("power item ", 0) == 0;
+    EXPECT_EQ(numberAfter(round.report, "power items used "), itemsUsed) << run.dump();
 
     // Each bingo of the player names its card (1 or 2), ball and place.
     for (const std::string& line : run.lines) {
@@ -103,12 +130,8 @@ TEST(BingoPlay, DefaultScriptPlaysARoundToItsReport) {
 }
 
 TEST(BingoPlay, AnAutoDaubRoomChargesItsSurchargeAndNoKeysOpenNoChest) {
-    testsupport::TempDir dir;
-    const std::string script = dir.path() + "auto.txt";
-    std::ofstream(script) << "wait label \"Guest Login\" 30\nalerts first\ntap label \"Guest Login\"\n"
-                             "wait scene MainScene 30\nplayer level 5 keys 0\nopen bingo 6 seed 6\nbingo cards 4 auto 3\n"
-                             "bingo play 75\nbingo reward\nwait scene CardSelectScene 10\nstop\n";
-    HostRun run = HostRun::run(GAME_HOST_PATH, "--script " + script);
+    HostRun run = afterLogin("player level 5 keys 0\nopen bingo 6 seed 6\nbingo cards 4 auto 3\nbingo play 75\n"
+                             "bingo reward\nwait scene CardSelectScene 10\nstop\n");
     ASSERT_EQ(run.status, 0) << run.dump();
     // Auto Bingo Palace (hotel 2, 2 chips a card): 4 cards, 3 of them auto at twice the card price.
     const std::vector<std::string> story = {
@@ -131,18 +154,9 @@ TEST(BingoPlay, AnAutoDaubRoomChargesItsSurchargeAndNoKeysOpenNoChest) {
     };
     EXPECT_EQ(run.missingFromStory(story), "") << "missing, or out of order\n" << run.dump();
     EXPECT_LT(run.find("chest 1: "), 0) << "no chest opens without keys";
-    const int start = run.find("answer BINGO_START_GAME status 0");
-    const int report = run.find("report: xp ", start);
-    const int answer = run.find("report answered: status 0", report);
-    ASSERT_GE(start, 0) << run.dump();
-    ASSERT_GT(report, start) << run.dump();
-    ASSERT_GT(answer, report) << run.dump();
-    const std::string& reportLine = run.lines[static_cast<std::size_t>(report)];
-    EXPECT_EQ(numberAfter(reportLine, "round cost "), 20) << reportLine;
-    const long long before = numberAfter(run.lines[static_cast<std::size_t>(start)], " chips ");
-    const long long after = numberAfter(run.lines[static_cast<std::size_t>(answer)], " chips ");
-    EXPECT_EQ(after, before - 20 + numberAfter(reportLine, "chips won ") - numberAfter(reportLine, "card changes "))
-        << run.dump();
+    RoundLines round;
+    ASSERT_TRUE(findRound(run, round)) << run.dump();
+    expectChipsAgree(round, 20);
     // Only the hand card takes the player's taps; the auto cards daub themselves.
     for (const std::string& line : run.lines) {
         if (line.rfind("bingo card ", 0) == 0 && line.find("(auto)") == std::string::npos) {
@@ -152,12 +166,8 @@ TEST(BingoPlay, AnAutoDaubRoomChargesItsSurchargeAndNoKeysOpenNoChest) {
 }
 
 TEST(BingoPlay, TheHomePopupLeavesTheRoundForTheMainScreen) {
-    testsupport::TempDir dir;
-    const std::string script = dir.path() + "home.txt";
-    std::ofstream(script) << "wait label \"Guest Login\" 30\nalerts first\ntap label \"Guest Login\"\n"
-                             "wait scene MainScene 30\nopen bingo 3 seed 5\nbingo cards 1\n"
-                             "pause 4\nbingo home\nwait scene CardSelectScene 10\nstop\n";
-    HostRun run = HostRun::run(GAME_HOST_PATH, "--script " + script);
+    HostRun run =
+        afterLogin("open bingo 3 seed 5\nbingo cards 1\npause 4\nbingo home\nwait scene CardSelectScene 10\nstop\n");
     ASSERT_EQ(run.status, 0) << run.dump();
     const std::vector<std::string> story = {
         "cards 1: 1 chips",
@@ -171,11 +181,7 @@ TEST(BingoPlay, TheHomePopupLeavesTheRoundForTheMainScreen) {
 }
 
 TEST(BingoPlay, NoEndWithinTheBallsGivenFailsTheStep) {
-    testsupport::TempDir dir;
-    const std::string script = dir.path() + "short.txt";
-    std::ofstream(script) << "wait label \"Guest Login\" 30\nalerts first\ntap label \"Guest Login\"\n"
-                             "wait scene MainScene 30\nopen bingo 3\nbingo cards 2\nbingo play 2\nstop\n";
-    HostRun run = HostRun::run(GAME_HOST_PATH, "--script " + script);
+    HostRun run = afterLogin("open bingo 3\nbingo cards 2\nbingo play 2\nstop\n");
     EXPECT_NE(run.status, 0) << run.dump();
     EXPECT_NE(run.find("script failed at line 7 (bingo play 2): no end of the round in 2 balls"), -1) << run.dump();
 }
