@@ -11,6 +11,7 @@
 #include "Script.h"
 #include "ScriptPlayer.h"
 #include "ServerProcess.h"
+#include "TestControl.h"
 #include "WqHttpClient.h"
 
 #include "base/Director.h"
@@ -182,9 +183,7 @@ int main(int argc, char** argv) {
     if (options.server.empty()) {
         player.setLocalServer(g_server.baseURL());
         // Coin and chip packs go through the stand-in store's leg to the local server.
-        const std::string base = g_server.baseURL();
-        const std::size_t path = base.find('/', base.find("//") + 2);
-        java.setString("storeAddress", base.substr(0, path) + "/_test/store");
+        java.setString("storeAddress", host::TestControl::rootOf(g_server.baseURL()) + "/_test/store");
     }
     g_player = &player;
     auto started = std::chrono::steady_clock::now();
