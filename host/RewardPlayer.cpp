@@ -191,6 +191,9 @@ RewardPlayer::Progress RewardPlayer::play(std::string& error) {
     if (++_frames < kReadFrames || !ScreenDriver::pressable(reward->continueButton)) return Progress::Wait;
     printLine("rewards: CONTINUE");
     ScreenDriver::tap(reward->continueButton);
+    // CONTINUE has taken the keys spent off the round's keys; the report goes out with the next
+    // frame, maybe before this player reads again.
+    watchCounters();
     _phase = Phase::Report;
     _frames = 0;
     return Progress::Wait;
