@@ -172,6 +172,9 @@ ScriptPlayer::State ScriptPlayer::afterFrame() {
     ++_frames;
     observe();
     while (_next < _steps.size()) {
+        // A news or event popup opens on the street at its own time and takes every touch: the
+        // steps go on once it has been closed (within half a second).
+        if (_wheel.streetPopupUp()) return State::Running;
         const Step& step = _steps[_next];
         if (!_started) {
             _started = true;

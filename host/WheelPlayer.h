@@ -34,6 +34,9 @@ public:
     // Called every frame: taps the close button of a news or event popup on the street that has
     // been up for half a second.
     void closeStreetPopups(long frame);
+    // Whether a news or event popup was on the street at the last call: it takes every touch, so
+    // the script's steps wait until it has been closed.
+    bool streetPopupUp() const { return !_popupsSeen.empty(); }
 
 private:
     ObservingProxy& _proxy;

@@ -37,6 +37,21 @@ HostRun afterLogin(const std::string& steps) {
     return HostRun::run(GAME_HOST_PATH, "--script " + script);
 }
 
+// The card step's own lines, between the step and the countdown. The relay prints the start's
+// request and answer from its own thread, so they may come before or after these.
+void expectChoice(const HostRun& run, const std::vector<std::string>& lines) {
+    const int step = run.find("step bingo cards ");
+    const int countdown = run.find("countdown from ", step);
+    ASSERT_GE(step, 0) << run.dump();
+    ASSERT_GT(countdown, step) << run.dump();
+    int at = step;
+    for (const std::string& line : lines) {
+        at = run.find(line, at);
+        EXPECT_GT(at, step) << line << "\n" << run.dump();
+        EXPECT_LT(at, countdown) << line << "\n" << run.dump();
+    }
+}
+
 // The start's answer, the report and its answer of a run's first bingo round.
 struct RoundLines {
     std::string start, report, answer;
@@ -73,8 +88,6 @@ TEST(BingoPlay, DefaultScriptPlaysARoundToItsReport) {
         "open bingo 3 \"Bingo Beach\": card selection (hotel 1)",
         "scene CardSelectScene",
         "step bingo cards 2",
-        "cards 2: 2 chips",
-        "request BINGO_START_GAME",
         "answer BINGO_START_GAME status 0",
         "countdown from ",
         "scene BingoGameScene",
@@ -99,6 +112,7 @@ TEST(BingoPlay, DefaultScriptPlaysARoundToItsReport) {
         "end of script",
     };
     EXPECT_EQ(run.missingFromStory(story), "") << "missing, or out of order\n" << run.dump();
+    expectChoice(run, {"cards 2: 2 chips"});
 
     RoundLines round;
     ASSERT_TRUE(findRound(run, round)) << run.dump();
@@ -137,9 +151,8 @@ TEST(BingoPlay, AnAutoDaubRoomChargesItsSurchargeAndNoKeysOpenNoChest) {
     const std::vector<std::string> story = {
         "player level 5: 4 cards, chips 100, keys 0",
         "open bingo 6 \"Auto Bingo Palace\": card selection (hotel 2)",
-        "cards 4: 8 chips",
-        "auto-daub 3: 20 chips in all",
-        "request BINGO_START_GAME",
+        "step bingo cards 4 auto 3",
+        "answer BINGO_START_GAME status 0",
         "countdown from ",
         "scene BingoGameScene",
         "round over after ",
@@ -153,6 +166,7 @@ TEST(BingoPlay, AnAutoDaubRoomChargesItsSurchargeAndNoKeysOpenNoChest) {
         "end of script",
     };
     EXPECT_EQ(run.missingFromStory(story), "") << "missing, or out of order\n" << run.dump();
+    expectChoice(run, {"cards 4: 8 chips", "auto-daub 3: 20 chips in all"});
     EXPECT_LT(run.find("chest 1: "), 0) << "no chest opens without keys";
     RoundLines round;
     ASSERT_TRUE(findRound(run, round)) << run.dump();

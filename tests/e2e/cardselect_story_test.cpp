@@ -31,15 +31,17 @@ TEST(CardSelectStory, TheRoomOpensItsCardSelectionAndTwoCardsCountDownIntoTheRou
         "scene LobbyScene",
         "scene CardSelectScene",
         "step bingo cards 2",
-        "cards 2: 2 chips",
-        "request BINGO_START_GAME",
         "answer BINGO_START_GAME status 0",
         "countdown from ",
         "scene BingoGameScene",
         "end of script",
     };
     EXPECT_EQ(run.missingFromStory(story), "") << run.dump();
-    EXPECT_LT(run.find("request BINGO_START_GAME"), run.find("step bingo cards 2") + 4) << "one start, after the choice";
+    // The relay prints the start's request from its own thread, so it may come just before the
+    // step's own line for the choice.
+    const int step = run.find("step bingo cards 2");
+    EXPECT_GT(run.find("request BINGO_START_GAME"), step) << "the start, after the choice";
+    EXPECT_GT(run.find("cards 2: 2 chips", step), step) << run.dump();
     const int countdown = run.find("countdown from ");
     ASSERT_GE(countdown, 0);
     const int seconds = std::stoi(run.lines[static_cast<std::size_t>(countdown)].substr(15));
