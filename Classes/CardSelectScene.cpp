@@ -105,7 +105,6 @@ bool CardSelectScene::init(int hotelNumber, int themeNumber) {
     const Model::UserPacket* player = StaticVars::s_userPacket;
     const Size gap = getScreenGapNormalized();
     const float g = gap.height / 4;
-    const float gw = gap.width / 4;
 
     // The installed pack's background, else the bundled copy.
     std::string background = Files::getInstance()->getWritablePath() + format("data/theme%d/bg.jpg", theme);
@@ -115,21 +114,8 @@ bool CardSelectScene::init(int hotelNumber, int themeNumber) {
         rootNode->addChild(bg);
     }
 
-    topBar = TopBar::create([this](Button* b) { menuActionShop(b); });
-    if (topBar) {
-        topBar->setChipBarVisible(true);
-        topBar->setButtonEnable(true);
-        topBar->setPosition(0, 0);
-        topBar->setTag(TAG_TOP_BAR);
-        addChild(topBar, ZORDER_TOP_BAR);
-    }
-
-    backButton = Button::create("ui/top/btn_back.png", [this](Button* b) { menuActionBack(b); }, Button::JELLY);
-    if (backButton) {
-        backButton->setPosition(915 + gw, 597 + g);
-        backButton->setTouchMargin(10);
-        rootNode->addChild(backButton, 5);
-    }
+    topBar = addTopBar([this](Button* b) { menuActionShop(b); });
+    backButton = addBackButton([this](Button* b) { menuActionBack(b); });
 
     auto columnButton = [this](const char* file, float y, Button::Callback action) -> Button* {
         Button* button = Button::create(file, action, Button::SCALE_DOWN);

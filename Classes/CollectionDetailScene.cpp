@@ -45,19 +45,8 @@ bool CollectionDetailScene::init(int from, int hotel, int theme) {
     pieceSprites.clear();
 
     addBackground();
-    topBar = TopBar::create([this](Button* b) { menuActionShop(b); });
-    if (topBar) {
-        topBar->setChipBarVisible(true);
-        topBar->setButtonEnable(true);
-        topBar->setPosition(0, 0);
-        addChild(topBar, ZORDER_TOP_BAR, TAG_TOP_BAR);
-    }
-    const Size gap = getScreenGapNormalized();
-    if (Button* back = Button::create("ui/top/btn_back.png", [this](Button* b) { menuActionBack(b); }, Button::JELLY)) {
-        back->setPosition(915 + gap.width / 4, 597 + gap.height / 4);
-        back->setTouchMargin(10);
-        rootNode->addChild(back, 5);
-    }
+    topBar = addTopBar([this](Button* b) { menuActionShop(b); });
+    addBackButton([this](Button* b) { menuActionBack(b); });
     log("rewarded: %d", StaticVars::getCollectionRewardedCount(hotelId));
     if (StaticVars::getCollectionCount(hotelId) == collection::kItemCount)
         runAction(Sequence::create(DelayTime::create(4), CallFunc::create([this] { showStamp(); })));

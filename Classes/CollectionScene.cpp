@@ -63,19 +63,8 @@ bool CollectionScene::init() {
         bg->setPosition(480, 320);
         rootNode->addChild(bg, 0);
     }
-    topBar = TopBar::create([this](Button* b) { menuActionShop(b); });
-    if (topBar) {
-        topBar->setChipBarVisible(true);
-        topBar->setButtonEnable(true);
-        topBar->setPosition(0, 0);
-        addChild(topBar, ZORDER_TOP_BAR, TAG_TOP_BAR);
-    }
-    const Size gap = getScreenGapNormalized();
-    if (Button* back = Button::create("ui/top/btn_back.png", [this](Button* b) { menuActionBack(b); }, Button::JELLY)) {
-        back->setPosition(915 + gap.width / 4, 597 + gap.height / 4);
-        back->setTouchMargin(10);
-        rootNode->addChild(back, 5);
-    }
+    topBar = addTopBar([this](Button* b) { menuActionShop(b); });
+    addBackButton([this](Button* b) { menuActionBack(b); });
 
     const int hotels = static_cast<int>(StaticVars::s_hotelPacket.size());
     pageCount = collection::pageCount(hotels);

@@ -6,6 +6,7 @@
 #include "PopupLayer.h"
 #include "PopupMessage.h"
 #include "StaticVars.h"
+#include "TopBar.h"
 #include "WqLib.h"
 
 #include "2d/ParticleSystem.h"
@@ -115,6 +116,26 @@ CommonLayer* CommonLayer::create() { return game::create<CommonLayer>(); }
 CommonLayer::~CommonLayer() {
     if (indicator) indicator->release();
     if (_keyListener) _keyListener->release();
+}
+
+TopBar* CommonLayer::addTopBar(const std::function<void(Button*)>& shop) {
+    TopBar* bar = TopBar::create(shop);
+    if (!bar) return nullptr;
+    bar->setChipBarVisible(true);
+    bar->setButtonEnable(true);
+    bar->setPosition(0, 0);
+    addChild(bar, ZORDER_TOP_BAR, TAG_TOP_BAR);
+    return bar;
+}
+
+Button* CommonLayer::addBackButton(const std::function<void(Button*)>& back) {
+    Button* button = Button::create("ui/top/btn_back.png", back, Button::JELLY);
+    if (!button) return nullptr;
+    const Size gap = getScreenGapNormalized();
+    button->setPosition(915 + gap.width / 4, 597 + gap.height / 4);
+    button->setTouchMargin(10);
+    rootNode->addChild(button, 5);
+    return button;
 }
 
 bool CommonLayer::init() {

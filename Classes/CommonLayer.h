@@ -29,6 +29,7 @@ enum class KeyCode : int;
 } // namespace engine
 
 class Button;
+class TopBar;
 class WqLifeToken;
 class WqURLRequest;
 
@@ -67,6 +68,13 @@ public:
 
     void startIndicator();
     void stopIndicator();
+
+    // The screens' shared top bar, chips bar and buttons on, added at the top of this layer
+    // (ZORDER_TOP_BAR, TAG_TOP_BAR); its shop buttons run `shop`. Null when it cannot be made.
+    TopBar* addTopBar(const std::function<void(Button*)>& shop);
+    // The back button at the top right, a quarter of the screen gap into the corner, on the root
+    // node; a tap runs `back`. Null when it cannot be made.
+    Button* addBackButton(const std::function<void(Button*)>& back);
 
     // Take the node they act on, so an action that calls a function with its node can run them.
     void setVisibleTrue(engine::Node* node);

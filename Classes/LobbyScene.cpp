@@ -103,24 +103,8 @@ bool LobbyScene::init(int number) {
     background->setPosition(480, 320);
     rootNode->addChild(background, 0);
 
-    topBar = TopBar::create([this](Button* b) { menuActionShop(b); });
-    if (topBar) {
-        topBar->setChipBarVisible(true);
-        topBar->setButtonEnable(true);
-        topBar->setPosition(0, 0);
-        topBar->setTag(TAG_TOP_BAR);
-        addChild(topBar, ZORDER_TOP_BAR);
-    }
-
-    const Size gap = getScreenGapNormalized();
-    const float mW = gap.width / 4;
-    const float mH = gap.height / 4;
-    if (Button* back = Button::create("ui/top/btn_back.png", [this](Button* b) { menuActionBack(b); }, Button::JELLY)) {
-        back->setPosition(915 + mW, 597 + mH);
-        back->setTouchMargin(10);
-        rootNode->addChild(back, 5);
-        buttons.push_back(back);
-    }
+    topBar = addTopBar([this](Button* b) { menuActionShop(b); });
+    if (Button* back = addBackButton([this](Button* b) { menuActionBack(b); })) buttons.push_back(back);
 
     bottomBar.reset(new BottomBar(this, BottomBar::Screen::Lobby, hotel));
     bottomBar->build(topBar, buttons, {[this](Button* b) { menuActionCollection(b); },
